@@ -1,0 +1,103 @@
+// An example client: a typed array of 2-D points derived from CBaseArray, and a list of
+// records held in a CBaseList.
+#include <Mintow/BaseArray.h>
+#include <Mintow/BaseList.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <new>
+
+struct Point {
+    double x;
+    double y;
+};
+
+// The pattern the base class is made for: supply the item size, wrap the byte operations in
+// typed calls.
+class CPointArray : public CBaseArray {
+public:
+    std::int32_t GetItemSize() const override { return sizeof(Point); }
+
+    std::int32_t Add(const Point& p) { return AddItem(&p); }
+    std::int32_t Insert(std::int32_t index, const Point& p) { return InsertItemAt(index, &p); }
+    std::int32_t Set(std::int32_t index, const Point& p) { return SetAt(index, &p); }
+    bool Get(std::int32_t index, Point& p) const { return GetItemAt(index, &p) >= 0; }
+    Point* At(std::int32_t index) { return static_cast<Point*>(GetItemDataAddress(index)); }
+};
+
+struct Record {
+    std::int32_t id;
+    char name[12];
+};
+
+static void Print(const char* what, const CPointArray& points) {
+    std::printf("%-31s count %d:", what, points.GetCount());
+    Point p{};
+    for (std::int32_t i = 0; points.Get(i, p); ++i) {
+        std::printf(" (%g, %g)", p.x, p.y);
+    }
+    std::printf("\n");
+}
+
+static void PrintBothWays(CBaseList& list) {
+    Record r{};
+    std::printf("list forwards  (%d):", list.GetCount());
+    for (CListItem* node = list.GetHeader(); node != nullptr; node = node->GetNext()) {
+        list.GetItemData(node, &r);
+        std::printf(" %d:%s", r.id, r.name);
+    }
+    std::printf("\nlist backwards (%d):", list.GetCount());
+    for (CListItem* node = list.GetTail(); node != nullptr; node = node->GetPrev()) {
+        list.GetItemData(node, &r);
+        std::printf(" %d:%s", r.id, r.name);
+    }
+    std::printf("\n");
+}
+
+int main() {
+    CPointArray points;
+    for (int i = 0; i < 3; ++i) {
+        points.Add(Point{double(i), double(i * i)});
+    }
+    Print("three points added", points);
+    points.Insert(0, Point{-1, -1});
+    Print("one inserted at the front", points);
+    points.Set(6, Point{6, 36});
+    Print("set at 6 (zero points between)", points);
+    points.At(1)->y = 100;
+    Print("point 1 changed in place", points);
+    points.RemoveAt(4);
+    Print("point 4 removed", points);
+
+    CPointArray copy;
+    copy.CloneFrom(&points);
+    Print("a clone", copy);
+    // Bulk loads: size once, then fill in place, instead of growing ten slots at a time.
+    copy.SetSize(1000);
+    for (std::int32_t i = 0; i < copy.GetCount(); ++i) {
+        *copy.At(i) = Point{double(i), 0};
+    }
+    std::printf("%-31s count %d, last (%g, %g)\n", "presized bulk load", copy.GetCount(),
+                copy.At(999)->x, copy.At(999)->y);
+
+    try {
+        points.SetSize(INT32_MAX);
+    } catch (const std::bad_alloc& e) {
+        std::printf("%-31s \"%s\", count still %d\n", "SetSize(INT32_MAX) failed:", e.what(),
+                    points.GetCount());
+    }
+
+    CBaseList records(sizeof(Record));
+    const Record alpha{1, "alpha"}, beta{2, "beta"}, gamma{3, "gamma"}, delta{4, "delta"};
+    records.AddItem(&beta);
+    records.InsertHeaderItem(&alpha);
+    CListItem* last = records.AddItem(&delta);
+    CListItem* middle = records.InsertItemBefore(last, &gamma);
+    PrintBothWays(records);
+    records.RemoveHeader();
+    records.RemoveTail();
+    records.RemoveItem(middle);
+    std::printf("removed both ends and a middle node\n");
+    PrintBothWays(records);
+    return 0;
+}

@@ -1,0 +1,143 @@
+#ifndef MINTOW_BASEARRAY_H
+#define MINTOW_BASEARRAY_H
+
+#include <Mintow/Export.h>
+
+#include <cstdint>
+
+/// A growable array of fixed-size items held as raw bytes in one contiguous block.
+///
+/// Client modules derive typed arrays from it: the derived class overrides GetItemSize with the
+/// size of its item (it must return the same value, 0 or more, for the array's whole life) and
+/// offers typed calls that forward to the protected item operations. A plain CBaseArray has item
+/// size 0: it counts items but stores no bytes.
+///
+/// Terms used below: s is GetItemSize(); slot i is the s bytes at byte i * s of the block; the
+/// free slots are those from GetCount() to the capacity - 1. An index is valid when
+/// 0 <= index < GetCount().
+///
+/// Guarantees that every operation keeps:
+/// - every byte of every free slot is zero, so items created by growth read as zero bytes and
+///   nothing of a removed item survives in the block;
+/// - growth is linear: a request beyond the capacity replaces the block by one of exactly the
+///   requested count + GROWTH_SLACK slots; nothing but RemoveAll, SetData and a failed CloneFrom
+///   or SetData ever lowers the capacity;
+/// - items are moved as bytes; no constructor or destructor ever runs on them.
+///
+/// Out of memory: the only exception any member lets out is std::bad_alloc, whose what() reads
+/// "bad allocation". It is thrown when the allocator fails and when a slot or byte count that a
+/// request needs does not fit in a signed 32-bit integer. Each operation below states the state
+/// it leaves behind.
+///
+/// Pointers from GetData and GetItemDataAddress stay valid until the block is replaced (growth
+/// beyond the capacity, CloneFrom into a smaller capacity, SetData) or released (RemoveAll,
+/// destruction). Items move within the block when items before them are inserted or removed.
+///
+/// Not thread-safe: callers serialise all access to one array.
+class MINTOW_EXPORT CBaseArray {
+public:
+    /// Free slots added by every growth beyond the capacity.
+    enum : std::int32_t { GROWTH_SLACK = 10 };
+
+    /// An empty array with no block. Allocates nothing.
+    CBaseArray();
+
+    /// A copy that owns a block of its own with other's capacity and items, sized with other's
+    /// GetItemSize(). A source without a block gives a copy without one. Throws std::bad_alloc
+    /// when the block cannot be had.
+    CBaseArray(const CBaseArray& other);
+
+    /// Releases the block.
+    virtual ~CBaseArray();
+
+    /// Makes this array's items a copy of other's, as CloneFrom(&other) does, but allocates any
+    /// new block before releasing the old one: on std::bad_alloc this array is exactly as it was.
+    /// Assigning an array to itself changes nothing.
+    CBaseArray& operator=(const CBaseArray& other);
+
+    /// The size of one item in bytes; 0 in the base class.
+    virtual std::int32_t GetItemSize() const;
+
+    /// The block, or null while the array holds none.
+    void* GetData() const;
+
+    /// The number of items.
+    std::int32_t GetCount() const;
+    /// The number of items (the same as GetCount).
+    std::int32_t GetSize() const;
+
+    /// Sets the number of items and returns the count afterwards.
+    /// - newSize < 0: refused; returns the unchanged count.
+    /// - newSize == count: nothing happens.
+    /// - newSize > capacity: the block is replaced by one of newSize + GROWTH_SLACK slots; the
+    ///   items are copied across and the new items are zero. On std::bad_alloc nothing changed.
+    /// - otherwise: no allocation; new items read as zero, and items cut off are zeroed.
+    /// The capacity never shrinks.
+    std::int32_t SetSize(std::int32_t newSize);
+
+    /// Makes this array's items a copy of source's count * s bytes (s being this array's item
+    /// size) and returns 1. The block stays when the capacity holds source's count; otherwise it
+    /// is released first and a block of source's count + GROWTH_SLACK slots taken. Slots beyond
+    /// the new count are zeroed. On std::bad_alloc the array has no block and no items, as after
+    /// RemoveAll. Cloning an array into itself changes nothing.
+    /// Caller: source's items have this array's item size.
+    int CloneFrom(const CBaseArray* source);
+
+    /// Replaces the block by a copy of bytesPerItem * itemCount bytes from `block`, exactly that
+    /// size with no free slot: count and capacity both become itemCount. A negative bytesPerItem
+    /// or itemCount is refused: nothing changes. The old block is released before the new one is
+    /// taken (unless `block` lies inside it, in which case it is read first); on std::bad_alloc
+    /// the array has no block and no items, as after RemoveAll.
+    /// Caller: bytesPerItem equals GetItemSize(); `block` holds the bytes it claims.
+    void SetData(const void* block, std::int32_t bytesPerItem, std::int32_t itemCount);
+
+    /// Removes the item at `index`, moving the items after it down one slot and zeroing the slot
+    /// that falls free. Returns the count afterwards; an invalid index changes nothing. The block
+    /// and the capacity stay.
+    std::int32_t RemoveAt(std::int32_t index);
+
+    /// Releases the block: no block, no items, capacity 0.
+    void RemoveAll();
+
+protected:
+    /// Appends a copy of s bytes from `item` and returns its index, the count before the call.
+    /// On std::bad_alloc nothing changed.
+    std::int32_t AddItem(const void* item);
+
+    /// Inserts a copy of `item` at `index` and returns `index`; a negative index is refused with
+    /// -1. Items from `index` on move up one slot. An index beyond the count first appends one
+    /// zero item, then extends the array with zero items up to `index`: if the second growth
+    /// fails with std::bad_alloc, the first stands (one zero item more than before); if the
+    /// first fails, nothing changed.
+    std::int32_t InsertItemAt(std::int32_t index, const void* item);
+
+    /// Overwrites the item at `index` with a copy of `item` and returns `index`; a negative index
+    /// is refused with -1. An index at or beyond the count extends the array with zero items up
+    /// to `index`. On std::bad_alloc nothing changed.
+    std::int32_t SetAt(std::int32_t index, const void* item);
+    /// The same as SetAt.
+    std::int32_t ReplaceItemAt(std::int32_t index, const void* item);
+
+    /// Copies the item at `index` into `buffer` and returns `index`; for an invalid index fills
+    /// the first s bytes of `buffer` with zero and returns -1.
+    std::int32_t GetItemAt(std::int32_t index, void* buffer) const;
+
+    /// The address of the item at `index` in place, or null for an invalid index. With s == 0
+    /// every valid index gives the block's address.
+    void* GetItemDataAddress(std::int32_t index) const;
+
+    // For the item operations above: `item` points to s readable bytes and may lie in this
+    // array's own block (the value it had when the call began is stored); `buffer` has room for
+    // s bytes.
+
+    unsigned char* data;   ///< the block, owned; null while the array holds none
+    std::int32_t capacity; ///< item slots in the block
+    std::int32_t count;    ///< items in use, in slots 0 to count - 1
+
+private:
+    /// Releases the block and nulls `data`, leaving capacity and count as they were. No member
+    /// calls it.
+    void Free();
+};
+
+#endif

@@ -1,0 +1,121 @@
+#ifndef MINTOW_BASELIST_H
+#define MINTOW_BASELIST_H
+
+#include <Mintow/Export.h>
+
+#include <cstdint>
+
+class CBaseList;
+
+/// A node of a CBaseList: its links and its payload, a block holding the list's private copy of
+/// one item. Nodes are made and released by the list; a node never moves, and its payload stays
+/// the same block while the node is linked.
+///
+/// A node made directly through the constructor belongs to no list (no operation links it) and
+/// lives until it is destroyed. Nodes cannot be copied: a node does not know the size of its
+/// payload, and a shallow copy would release one payload twice.
+class MINTOW_EXPORT CListItem {
+public:
+    /// A node in no list, with null links and an uninitialised payload of dataSize bytes.
+    /// Throws std::bad_alloc when the payload cannot be had, also for a negative dataSize.
+    explicit CListItem(std::int32_t dataSize);
+
+    /// Releases the payload.
+    ~CListItem();
+
+    CListItem(const CListItem&) = delete;
+    CListItem& operator=(const CListItem&) = delete;
+
+    /// The node after this one, or null for the last node.
+    CListItem* GetNext();
+    /// The node before this one, or null for the first node.
+    CListItem* GetPrev();
+
+private:
+    friend class CBaseList;
+
+    CListItem* prev;
+    CListItem* next;
+    void* data;
+};
+
+/// A doubly linked list of items of one fixed size, given at construction, held as raw bytes.
+///
+/// Each node owns a separately allocated copy of its item. Clients walk the list themselves: from
+/// GetHeader() along GetNext() until null, or from GetTail() along GetPrev() until null. Every
+/// operation but RemoveAll runs in constant time.
+///
+/// Out of memory: the only exception any member lets out is std::bad_alloc, whose what() reads
+/// "bad allocation", and only the insertions and the copy operations let it out. Each insertion
+/// takes exactly two blocks, the node and then its payload; when either cannot be had (or the
+/// list already holds INT32_MAX nodes, or the item size is negative) the insertion holds on to
+/// nothing, has not read `item`, and leaves the list exactly as it was.
+///
+/// The caller's obligations, which the list takes on trust:
+/// - every `node` argument is non-null and currently linked in this very list;
+/// - `item` points to itemSize readable bytes, `buffer` to room for itemSize bytes;
+/// - a node and its payload address are used only until the node is removed; a client never
+///   destroys or frees a linked node itself.
+///
+/// Not thread-safe: callers serialise all access to one list and its nodes.
+class MINTOW_EXPORT CBaseList {
+public:
+    /// An empty list whose items are itemSize bytes each. Allocates nothing. A negative item size
+    /// is accepted here, but every insertion into such a list fails with std::bad_alloc.
+    explicit CBaseList(std::int32_t itemSize);
+
+    /// A copy of every node and payload of other, in order, with other's item size. If memory
+    /// runs out part way, what was made is released and std::bad_alloc propagates.
+    CBaseList(const CBaseList& other);
+
+    /// Replaces this list's nodes by copies of other's and takes other's item size. The copy is
+    /// built before the old nodes are released: on std::bad_alloc this list is as it was.
+    /// Assigning a list to itself changes nothing.
+    CBaseList& operator=(const CBaseList& other);
+
+    /// Releases every node still linked, as RemoveAll does.
+    virtual ~CBaseList();
+
+    /// The first node, or null when the list is empty.
+    CListItem* GetHeader();
+    /// The last node, or null when the list is empty.
+    CListItem* GetTail();
+    /// The number of nodes.
+    std::int32_t GetCount();
+
+    /// Makes a node holding a copy of `item`, links it just before `node` (becoming the header if
+    /// `node` was) and returns it. The tail does not move.
+    CListItem* InsertItemBefore(CListItem* node, const void* item);
+    /// Makes a node holding a copy of `item`, links it just after `node` (becoming the tail if
+    /// `node` was) and returns it. The header does not move.
+    CListItem* InsertItemAfter(CListItem* node, const void* item);
+    /// Makes a node holding a copy of `item`, links it as the last node and returns it.
+    CListItem* AddItem(const void* item);
+    /// Makes a node holding a copy of `item`, links it as the first node and returns it.
+    CListItem* InsertHeaderItem(const void* item);
+
+    /// Overwrites the item of `node` with a copy of `item`, in the same payload block, and
+    /// returns `node`.
+    CListItem* ReplaceItemData(CListItem* node, const void* item);
+    /// Copies the item of `node` into `buffer`.
+    void GetItemData(CListItem* node, void* buffer);
+    /// The address of the payload of `node`, for reading and writing the item in place.
+    void* GetItemData(CListItem* node);
+
+    /// Unlinks and releases `node`; returns the count afterwards.
+    std::int32_t RemoveItem(CListItem* node);
+    /// Releases the first node, if any; returns the count afterwards (0 on an empty list).
+    std::int32_t RemoveHeader();
+    /// Releases the last node, if any; returns the count afterwards (0 on an empty list).
+    std::int32_t RemoveTail();
+    /// Releases every node, from the tail towards the header.
+    void RemoveAll();
+
+protected:
+    CListItem* header;     ///< the first node; null when empty
+    CListItem* tail;       ///< the last node; null when empty
+    std::int32_t itemSize; ///< bytes in every payload and every copy in or out
+    std::int32_t count;    ///< nodes linked
+};
+
+#endif

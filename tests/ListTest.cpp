@@ -1,0 +1,238 @@
+#include "support/TestContainers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kSize = 16;
+
+// Walks the list both ways, checks every invariant of the links and the count, and compares the
+// items in order with Item(v) for each expected value v.
+::testing::AssertionResult Walk(TestList& list, const std::vector<int>& expected) {
+    std::vector<CListItem*> forward;
+    CListItem* previous = nullptr;
+    for (CListItem* node = list.GetHeader(); node != nullptr; node = node->GetNext()) {
+        if (node->GetPrev() != previous) {
+            return ::testing::AssertionFailure() << "prev link broken at node " << forward.size();
+        }
+        if (forward.size() > static_cast<std::size_t>(list.GetCount())) {
+            return ::testing::AssertionFailure() << "forward walk longer than the count";
+        }
+        forward.push_back(node);
+        previous = node;
+    }
+    if (previous != list.GetTail()) {
+        return ::testing::AssertionFailure() << "forward walk does not end at the tail";
+    }
+    std::vector<CListItem*> backward;
+    for (CListItem* node = list.GetTail(); node != nullptr; node = node->GetPrev()) {
+        backward.insert(backward.begin(), node);
+    }
+    if (forward != backward) {
+        return ::testing::AssertionFailure() << "backward walk differs";
+    }
+    if (forward.size() != static_cast<std::size_t>(list.GetCount())) {
+        return ::testing::AssertionFailure()
+               << "count " << list.GetCount() << ", walked " << forward.size();
+    }
+    if (forward.size() != expected.size()) {
+        return ::testing::AssertionFailure() << "expected " << expected.size() << " nodes";
+    }
+    for (std::size_t i = 0; i < forward.size(); ++i) {
+        if (list.ItemOf(forward[i]) != Item(expected[i], list.itemSize)) {
+            return ::testing::AssertionFailure() << "wrong item at " << i;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct Step {
+    const char* name;
+    std::function<void(TestList&, std::vector<CListItem*>&)> apply;
+    std::vector<int> expected; // item values, header to tail, after the step
+};
+
+// Each case starts from a fresh list and applies its steps, walking the list after each one.
+// `nodes` collects every node an insertion returns, so later steps can name them.
+struct Script {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+std::function<void(TestList&, std::vector<CListItem*>&)> Add(int v) {
+    return [v](TestList& l, std::vector<CListItem*>& n) { n.push_back(l.Add(v)); };
+}
+std::function<void(TestList&, std::vector<CListItem*>&)> Front(int v) {
+    return [v](TestList& l, std::vector<CListItem*>& n) {
+        n.push_back(l.InsertHeaderItem(Item(v, kSize).data()));
+    };
+}
+std::function<void(TestList&, std::vector<CListItem*>&)> Before(int at, int v) {
+    return [at, v](TestList& l, std::vector<CListItem*>& n) {
+        n.push_back(l.InsertItemBefore(n[static_cast<std::size_t>(at)], Item(v, kSize).data()));
+    };
+}
+std::function<void(TestList&, std::vector<CListItem*>&)> After(int at, int v) {
+    return [at, v](TestList& l, std::vector<CListItem*>& n) {
+        n.push_back(l.InsertItemAfter(n[static_cast<std::size_t>(at)], Item(v, kSize).data()));
+    };
+}
+std::function<void(TestList&, std::vector<CListItem*>&)> Remove(int at, std::int32_t left) {
+    return [at, left](TestList& l, std::vector<CListItem*>& n) {
+        EXPECT_EQ(l.RemoveItem(n[static_cast<std::size_t>(at)]), left);
+    };
+}
+std::function<void(TestList&, std::vector<CListItem*>&)> RemoveHead(std::int32_t left) {
+    return [left](TestList& l, std::vector<CListItem*>&) { EXPECT_EQ(l.RemoveHeader(), left); };
+}
+std::function<void(TestList&, std::vector<CListItem*>&)> RemoveTail(std::int32_t left) {
+    return [left](TestList& l, std::vector<CListItem*>&) { EXPECT_EQ(l.RemoveTail(), left); };
+}
+std::function<void(TestList&, std::vector<CListItem*>&)> Clear() {
+    return [](TestList& l, std::vector<CListItem*>&) { l.RemoveAll(); };
+}
+
+TEST(ListTest, ScriptsKeepTheLinksAndCountConsistent) {
+    const Script scripts[] = {
+        {"empty list removals change nothing",
+         {{"RemoveHeader", RemoveHead(0), {}},
+          {"RemoveTail", RemoveTail(0), {}},
+          {"RemoveAll", Clear(), {}}}},
+        {"first AddItem",
+         {{"add", Add(1), {1}}, {"add", Add(2), {1, 2}}, {"add", Add(3), {1, 2, 3}}}},
+        {"first InsertHeaderItem",
+         {{"front", Front(1), {1}}, {"front", Front(2), {2, 1}}, {"add", Add(3), {2, 1, 3}}}},
+        {"before the header becomes the header",
+         {{"add", Add(1), {1}},
+          {"before", Before(0, 2), {2, 1}},
+          {"before", Before(1, 3), {3, 2, 1}}}},
+        {"after the tail becomes the tail",
+         {{"add", Add(1), {1}}, {"after", After(0, 2), {1, 2}}, {"after", After(1, 3), {1, 2, 3}}}},
+        {"beside inner nodes",
+         {{"add", Add(1), {1}},
+          {"add", Add(2), {1, 2}},
+          {"add", Add(3), {1, 2, 3}},
+          {"before inner", Before(1, 4), {1, 4, 2, 3}},
+          {"after inner", After(1, 5), {1, 4, 2, 5, 3}},
+          {"before tail", Before(2, 6), {1, 4, 2, 5, 6, 3}},
+          {"after header", After(0, 7), {1, 7, 4, 2, 5, 6, 3}}}},
+        {"removing the only node, each way, then reusing",
+         {{"add", Add(1), {1}},
+          {"RemoveItem", Remove(0, 0), {}},
+          {"add", Add(2), {2}},
+          {"RemoveHeader", RemoveHead(0), {}},
+          {"front", Front(3), {3}},
+          {"RemoveTail", RemoveTail(0), {}},
+          {"add", Add(4), {4}},
+          {"RemoveAll", Clear(), {}},
+          {"front", Front(5), {5}}}},
+        {"two nodes: either end removal leaves one",
+         {{"add", Add(1), {1}},
+          {"add", Add(2), {1, 2}},
+          {"RemoveHeader", RemoveHead(1), {2}},
+          {"front", Front(3), {3, 2}},
+          {"RemoveTail", RemoveTail(1), {3}}}},
+        {"three nodes: RemoveItem of header, tail, inner",
+         {{"add", Add(1), {1}},
+          {"add", Add(2), {1, 2}},
+          {"add", Add(3), {1, 2, 3}},
+          {"header", Remove(0, 2), {2, 3}},
+          {"add", Add(4), {2, 3, 4}},
+          {"tail", Remove(3, 2), {2, 3}},
+          {"add", Add(5), {2, 3, 5}},
+          {"inner", Remove(2, 2), {2, 5}}}},
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.name);
+        TestList list(kSize);
+        std::vector<CListItem*> nodes;
+        EXPECT_TRUE(Walk(list, {}));
+        for (const Step& step : script.steps) {
+            SCOPED_TRACE(step.name);
+            step.apply(list, nodes);
+            EXPECT_TRUE(Walk(list, step.expected));
+        }
+    }
+}
+
+TEST(ListTest, FirstNodeIsBothEndsWithNullLinks) {
+    for (bool front : {false, true}) {
+        TestList list(kSize);
+        const Bytes item = Item(1, kSize);
+        CListItem* node = front ? list.InsertHeaderItem(item.data()) : list.AddItem(item.data());
+        EXPECT_EQ(list.GetHeader(), node);
+        EXPECT_EQ(list.GetTail(), node);
+        EXPECT_EQ(node->GetNext(), nullptr);
+        EXPECT_EQ(node->GetPrev(), nullptr);
+        EXPECT_EQ(list.GetCount(), 1);
+    }
+}
+
+TEST(ListTest, PayloadsAreCopiesAddressableInPlace) {
+    TestList list(kSize);
+    Bytes item = Item(1, kSize);
+    CListItem* node = list.AddItem(item.data());
+    item[0] ^= 0xFF; // the caller's buffer changes; the stored copy does not
+    EXPECT_EQ(list.ItemOf(node), Item(1, kSize));
+
+    auto* payload = static_cast<unsigned char*>(list.GetItemData(node));
+    payload[3] = 0x42;
+    Bytes expected = Item(1, kSize);
+    expected[3] = 0x42;
+    EXPECT_EQ(list.ItemOf(node), expected);
+
+    const Bytes other = Item(2, kSize);
+    EXPECT_EQ(list.ReplaceItemData(node, other.data()), node);
+    EXPECT_EQ(list.GetItemData(node), payload);
+    EXPECT_EQ(list.ItemOf(node), other);
+
+    // Copying an item onto itself, and out into its own payload, is harmless.
+    list.ReplaceItemData(node, payload);
+    list.GetItemData(node, payload);
+    EXPECT_EQ(list.ItemOf(node), other);
+}
+
+TEST(ListTest, ZeroItemSizeStillMakesLinksAndCountsNodes) {
+    TestList list(0);
+    CListItem* a = list.AddItem(nullptr);
+    CListItem* b = list.InsertHeaderItem(nullptr);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_NE(list.GetItemData(a), nullptr);
+    EXPECT_NE(list.GetItemData(a), list.GetItemData(b));
+    list.GetItemData(a, nullptr);
+    EXPECT_EQ(list.ReplaceItemData(b, nullptr), b);
+    EXPECT_EQ(list.GetHeader(), b);
+    EXPECT_EQ(list.RemoveTail(), 1);
+}
+
+TEST(ListTest, CopiesAreDeepAndKeepTheItemSize) {
+    TestList source(kSize);
+    for (int v : {1, 2, 3}) {
+        source.Add(v);
+    }
+    TestList copy(source);
+    EXPECT_TRUE(Walk(copy, {1, 2, 3}));
+    EXPECT_NE(copy.GetHeader(), source.GetHeader());
+    EXPECT_NE(copy.GetItemData(copy.GetHeader()), source.GetItemData(source.GetHeader()));
+
+    TestList target(4);
+    target.AddItem(Item(9, 4).data());
+    target = source;
+    EXPECT_EQ(target.itemSize, kSize);
+    EXPECT_TRUE(Walk(target, {1, 2, 3}));
+    source.RemoveAll();
+    EXPECT_TRUE(Walk(target, {1, 2, 3}));
+
+    const TestList& self = target;
+    target = self;
+    EXPECT_TRUE(Walk(target, {1, 2, 3}));
+
+    const TestList empty(kSize);
+    TestList copyOfEmpty(empty);
+    EXPECT_TRUE(Walk(copyOfEmpty, {}));
+}
+
+} // namespace
