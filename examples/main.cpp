@@ -1,10 +1,13 @@
-// An example client: a typed array of 2-D points derived from CBaseArray, and a list of
-// records held in a CBaseList.
+// An example client: a typed array of 2-D points derived from CBaseArray by hand, the same array
+// through the library's CTypedArray<T>, and a list of records held in a CTypedList<T>.
 #include <Mintow/BaseArray.h>
-#include <Mintow/BaseList.h>
+#include <Mintow/TypedArray.h>
+#include <Mintow/TypedList.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 struct Point {
@@ -39,19 +42,28 @@ static void Print(const char* what, const CPointArray& points) {
     std::printf("\n");
 }
 
-static void PrintBothWays(CBaseList& list) {
-    Record r{};
-    std::printf("list forwards  (%d):", list.GetCount());
-    for (CListItem* node = list.GetHeader(); node != nullptr; node = node->GetNext()) {
-        list.GetItemData(node, &r);
-        std::printf(" %d:%s", r.id, r.name);
-    }
-    std::printf("\nlist backwards (%d):", list.GetCount());
-    for (CListItem* node = list.GetTail(); node != nullptr; node = node->GetPrev()) {
-        list.GetItemData(node, &r);
-        std::printf(" %d:%s", r.id, r.name);
+static void Print(const char* what, const CTypedArray<Point>& points) {
+    std::printf("%-31s count %d:", what, points.GetCount());
+    for (const Point& p : points) {
+        std::printf(" (%g, %g)", p.x, p.y);
     }
     std::printf("\n");
+}
+
+template <class Iterator>
+static void PrintRecords(const char* what, Iterator first, Iterator last) {
+    std::printf("  %-9s:", what);
+    for (; first != last; ++first) {
+        std::printf(" %d:%s", first->id, first->name);
+    }
+    std::printf("\n");
+}
+
+static void PrintBothWays(CTypedList<Record>& list) {
+    using Backwards = std::reverse_iterator<CTypedList<Record>::iterator>;
+    std::printf("list of %d\n", list.GetCount());
+    PrintRecords("forwards", list.begin(), list.end());
+    PrintRecords("backwards", Backwards(list.end()), Backwards(list.begin()));
 }
 
 int main() {
@@ -69,16 +81,19 @@ int main() {
     points.RemoveAt(4);
     Print("point 4 removed", points);
 
-    CPointArray copy;
+    // The same array without the hand-written class: CTypedArray<Point> reads like a vector.
+    CTypedArray<Point> copy;
     copy.CloneFrom(&points);
-    Print("a clone", copy);
+    Print("a typed clone", copy);
+    std::sort(copy.begin(), copy.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
+    Print("sorted by y", copy);
     // Bulk loads: size once, then fill in place, instead of growing ten slots at a time.
     copy.SetSize(1000);
     for (std::int32_t i = 0; i < copy.GetCount(); ++i) {
-        *copy.At(i) = Point{double(i), 0};
+        copy[i] = Point{double(i), 0};
     }
     std::printf("%-31s count %d, last (%g, %g)\n", "presized bulk load", copy.GetCount(),
-                copy.At(999)->x, copy.At(999)->y);
+                copy[999].x, copy[999].y);
 
     try {
         points.SetSize(INT32_MAX);
@@ -87,12 +102,11 @@ int main() {
                     points.GetCount());
     }
 
-    CBaseList records(sizeof(Record));
-    const Record alpha{1, "alpha"}, beta{2, "beta"}, gamma{3, "gamma"}, delta{4, "delta"};
-    records.AddItem(&beta);
-    records.InsertHeaderItem(&alpha);
-    CListItem* last = records.AddItem(&delta);
-    CListItem* middle = records.InsertItemBefore(last, &gamma);
+    CTypedList<Record> records;
+    records.AddItem(Record{2, "beta"});
+    records.InsertHeaderItem(Record{1, "alpha"});
+    CListItem* last = records.AddItem(Record{4, "delta"});
+    CListItem* middle = records.InsertItemBefore(last, Record{3, "gamma"});
     PrintBothWays(records);
     records.RemoveHeader();
     records.RemoveTail();
