@@ -49,47 +49,30 @@ enum class Op {
 };
 
 const char* Name(Op op) {
-    switch (op) {
-    case Op::SetSize:
-        return "SetSize";
-    case Op::AddItem:
-        return "AddItem";
-    case Op::SetAt:
-        return "SetAt";
-    case Op::ReplaceItemAt:
-        return "ReplaceItemAt";
-    case Op::InsertItemAt:
-        return "InsertItemAt";
-    case Op::CloneFrom:
-        return "CloneFrom";
-    case Op::SetData:
-        return "SetData";
-    case Op::SetDataInside:
-        return "SetData from its own block";
-    case Op::CopyArray:
-        return "array copy constructor";
-    case Op::AssignArray:
-        return "array copy assignment";
-    case Op::RemoveAt:
-        return "RemoveAt";
-    case Op::RemoveAllArray:
-        return "RemoveAll";
-    case Op::ListAddItem:
-        return "list AddItem";
-    case Op::ListInsertHeader:
-        return "list InsertHeaderItem";
-    case Op::ListInsertBefore:
-        return "list InsertItemBefore";
-    case Op::ListInsertAfter:
-        return "list InsertItemAfter";
-    case Op::CopyList:
-        return "list copy constructor";
-    case Op::AssignList:
-        return "list copy assignment";
-    case Op::ListRemoveHeader:
-        return "list RemoveHeader";
-    }
-    return "?";
+    static const char* const names[] = {
+        "SetSize",
+        "AddItem",
+        "SetAt",
+        "ReplaceItemAt",
+        "InsertItemAt",
+        "CloneFrom",
+        "SetData",
+        "SetData from its own block",
+        "array copy constructor",
+        "array copy assignment",
+        "RemoveAt",
+        "RemoveAll",
+        "list AddItem",
+        "list InsertHeaderItem",
+        "list InsertItemBefore",
+        "list InsertItemAfter",
+        "list copy constructor",
+        "list copy assignment",
+        "list RemoveHeader",
+    };
+    static_assert(std::size(names) == static_cast<std::size_t>(Op::ListRemoveHeader) + 1,
+                  "a name for every operation");
+    return names[static_cast<std::size_t>(op)];
 }
 
 // Two arrays (A, B) and two lists (L, M, of different item sizes) take part in every workload.
