@@ -1,0 +1,749 @@
+// Differential fuzz target for CBaseArray: every input decodes into an item size and a sequence
+// of operations on two arrays, each applied to the library and to a plain model of the documented
+// algorithms, with out-of-memory injected where the input says. After every operation the two
+// must agree on the result, the count, the capacity, every byte of the block (free slots
+// included), which allocations were requested, and whether the block was replaced.
+#include <Mintow/BaseArray.h>
+
+#include "FuzzSupport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+
+namespace {
+
+using fuzz::Byte;
+using fuzz::Bytes;
+using fuzz::kMax32;
+
+// The largest block the harness lets the library really allocate. Larger requests are only made
+// where they fail before anything is allocated (a count or byte size beyond 32 bits).
+constexpr std::int64_t kMaxBlockBytes = 1 << 16;
+constexpr int kMaxOps = 512;
+
+// MINTOW_FUZZ_TRACE=1 in the environment prints each operation, for reading a crash input.
+const bool gTrace = std::getenv("MINTOW_FUZZ_TRACE") != nullptr;
+
+void Trace(const char* what, std::int64_t a, std::int64_t b = 0, std::int64_t c = 0) {
+    if (gTrace) {
+        std::fprintf(stderr, "%s %lld %lld %lld\n", what, static_cast<long long>(a),
+                     static_cast<long long>(b), static_cast<long long>(c));
+    }
+}
+
+class FuzzArray final : public CBaseArray {
+public:
+    FuzzArray(std::int32_t itemSize, bool useBaseSize) : size_(itemSize), base_(useBaseSize) {}
+
+    std::int32_t GetItemSize() const override { return base_ ? CBaseArray::GetItemSize() : size_; }
+
+    using CBaseArray::AddItem;
+    using CBaseArray::capacity;
+    using CBaseArray::count;
+    using CBaseArray::data;
+    using CBaseArray::GetItemAt;
+    using CBaseArray::GetItemDataAddress;
+    using CBaseArray::InsertItemAt;
+    using CBaseArray::ReplaceItemAt;
+    using CBaseArray::SetAt;
+
+private:
+    std::int32_t size_;
+    bool base_;
+};
+
+// ---- The model -------------------------------------------------------------------------------
+
+struct Oom {};    // the model's std::bad_alloc
+struct TooBig {}; // a request the harness will not let the library make
+
+// The model's view of the allocator during one operation: the sizes requested, in order.
+class ModelHeap {
+public:
+    explicit ModelHeap(std::int64_t failAt) : failAt_(failAt) {}
+
+    /// Returns the request number, or throws as the library's allocation helper does.
+    std::int64_t Take(std::int64_t bytes) {
+        if (bytes < 0 || bytes > kMax32) {
+            throw Oom{};
+        }
+        if (bytes > kMaxBlockBytes) {
+            throw TooBig{};
+        }
+        const auto number = static_cast<std::int64_t>(sizes.size());
+        sizes.push_back(bytes);
+        if (number == failAt_) {
+            throw Oom{};
+        }
+        return number;
+    }
+
+    std::vector<std::int64_t> sizes;
+
+private:
+    std::int64_t failAt_;
+};
+
+struct ModelArray {
+    bool hasBlock = false;
+    std::int64_t capacity = 0;
+    std::int64_t count = 0;
+    Bytes block; // capacity * s bytes
+    // The request whose block became the array's block in the current operation; -1 if none.
+    std::int64_t freshFrom = -1;
+};
+
+class Model {
+public:
+    explicit Model(std::int64_t s) : s_(s) {}
+
+    std::ptrdiff_t At(std::int64_t slot) const { return static_cast<std::ptrdiff_t>(slot * s_); }
+
+    Bytes ItemBytes(const ModelArray& m, std::int64_t offset) const {
+        const auto first = m.block.begin() + offset;
+        return Bytes(first, first + s_);
+    }
+
+    void Release(ModelArray& m) const {
+        m.block.clear();
+        m.hasBlock = false;
+        m.capacity = 0;
+        m.count = 0;
+    }
+
+    void Allocate(ModelArray& m, ModelHeap& heap, std::int64_t slots, bool copyItems) const {
+        if (slots > kMax32) {
+            throw Oom{};
+        }
+        const std::int64_t request = heap.Take(slots * s_);
+        Bytes fresh(static_cast<std::size_t>(At(slots)), 0);
+        if (copyItems) {
+            std::copy_n(m.block.begin(), At(m.count), fresh.begin());
+        }
+        m.block.swap(fresh);
+        m.hasBlock = true;
+        m.capacity = slots;
+        m.freshFrom = request;
+    }
+
+    void Grow(ModelArray& m, ModelHeap& heap, std::int64_t newSize) const {
+        if (newSize > m.capacity) {
+            Allocate(m, heap, newSize + CBaseArray::GROWTH_SLACK, true);
+        } else if (newSize < m.count) {
+            std::fill(m.block.begin() + At(newSize), m.block.begin() + At(m.count), 0);
+        }
+        m.count = newSize;
+    }
+
+    void Store(ModelArray& m, std::int64_t index, const Bytes& item) const {
+        std::copy(item.begin(), item.end(), m.block.begin() + At(index));
+    }
+
+    std::int64_t SetSize(ModelArray& m, ModelHeap& heap, std::int64_t n) const {
+        if (n >= 0 && n != m.count) {
+            Grow(m, heap, n);
+        }
+        return m.count;
+    }
+
+    std::int64_t AddItem(ModelArray& m, ModelHeap& heap, const Bytes& item) const {
+        const std::int64_t n = m.count;
+        Grow(m, heap, n + 1);
+        Store(m, n, item);
+        return n;
+    }
+
+    std::int64_t InsertItemAt(ModelArray& m, ModelHeap& heap, std::int64_t index,
+                              const Bytes& item) const {
+        if (index < 0) {
+            return -1;
+        }
+        const std::int64_t n = m.count;
+        Grow(m, heap, n + 1);
+        if (index < n) {
+            std::copy_backward(m.block.begin() + At(index), m.block.begin() + At(n),
+                               m.block.begin() + At(n + 1));
+        } else if (index > n) {
+            Grow(m, heap, index + 1);
+        }
+        Store(m, index, item);
+        return index;
+    }
+
+    std::int64_t SetAt(ModelArray& m, ModelHeap& heap, std::int64_t index,
+                       const Bytes& item) const {
+        if (index < 0) {
+            return -1;
+        }
+        if (index >= m.count) {
+            Grow(m, heap, index + 1);
+        }
+        Store(m, index, item);
+        return index;
+    }
+
+    std::int64_t RemoveAt(ModelArray& m, std::int64_t index) const {
+        if (index < 0 || index >= m.count) {
+            return m.count;
+        }
+        std::copy(m.block.begin() + At(index + 1), m.block.begin() + At(m.count),
+                  m.block.begin() + At(index));
+        --m.count;
+        std::fill(m.block.begin() + At(m.count), m.block.begin() + At(m.count + 1), 0);
+        return m.count;
+    }
+
+    // `items` is the source's count * s bytes, read when the call began.
+    void CloneFrom(ModelArray& m, ModelHeap& heap, std::int64_t n, const Bytes& items) const {
+        if (m.capacity < n) {
+            Release(m);
+            Allocate(m, heap, n + CBaseArray::GROWTH_SLACK, false);
+        }
+        std::copy(items.begin(), items.end(), m.block.begin());
+        std::fill(m.block.begin() + At(n), m.block.end(), 0);
+        m.count = n;
+    }
+
+    void Assign(ModelArray& m, ModelHeap& heap, std::int64_t n, const Bytes& items) const {
+        if (m.capacity < n) {
+            Allocate(m, heap, n + CBaseArray::GROWTH_SLACK, false);
+        }
+        std::copy(items.begin(), items.end(), m.block.begin());
+        std::fill(m.block.begin() + At(n), m.block.end(), 0);
+        m.count = n;
+    }
+
+    void SetData(ModelArray& m, ModelHeap& heap, const Bytes& source, std::int64_t bytesPerItem,
+                 std::int64_t itemCount) const {
+        if (bytesPerItem < 0 || itemCount < 0) {
+            return;
+        }
+        Release(m);
+        m.freshFrom = heap.Take(bytesPerItem * itemCount);
+        m.block = source;
+        m.hasBlock = true;
+        m.capacity = itemCount;
+        m.count = itemCount;
+    }
+
+    ModelArray Copy(const ModelArray& source, ModelHeap& heap) const {
+        ModelArray copy;
+        if (source.hasBlock) {
+            copy.freshFrom = heap.Take(source.capacity * s_);
+            copy.block = source.block;
+            copy.hasBlock = true;
+            copy.capacity = source.capacity;
+            copy.count = source.count;
+        }
+        return copy;
+    }
+
+private:
+    std::int64_t s_;
+};
+
+// ---- The harness -----------------------------------------------------------------------------
+
+enum Op : Byte {
+    kSetSize,
+    kAddItem,
+    kInsertItemAt,
+    kSetAt,
+    kReplaceItemAt,
+    kGetItemAt,
+    kGetItemDataAddress,
+    kRemoveAt,
+    kRemoveAll,
+    kCloneFrom,
+    kSetData,
+    kCopyConstruct,
+    kCopyAssign,
+    kOpCount
+};
+
+// Where an item argument comes from.
+enum Source : Byte { kFromInput, kOwnItem, kOwnFreeSlot, kOwnAnyOffset, kOtherBlock, kSourceCount };
+
+class Harness {
+public:
+    Harness(fuzz::Input& in, std::int32_t s, bool useBaseSize) : in_(in), s_(s), model_(s) {
+        for (int i = 0; i < 2; ++i) {
+            slot_[i] = i;
+            libs_[i].emplace(s, useBaseSize);
+        }
+    }
+
+    void Run() {
+        for (int ops = 0; ops < kMaxOps && !in_.Empty(); ++ops) {
+            Step();
+            Verify(0);
+            Verify(1);
+        }
+        for (auto& lib : libs_) {
+            lib.reset();
+        }
+        FUZZ_CHECK(fuzzalloc::LiveTracked() == 0);
+    }
+
+private:
+    FuzzArray& Lib(int a) { return *libs_[slot_[a]]; }
+
+    std::int64_t Index(const ModelArray& m) {
+        std::int64_t v = 0;
+        switch (in_.Next() % 20) {
+        case 0:
+            v = -1;
+            break;
+        case 1:
+            v = 0;
+            break;
+        case 2:
+            v = m.count - 1;
+            break;
+        case 3:
+            v = m.count;
+            break;
+        case 4:
+            v = m.count + 1;
+            break;
+        case 5:
+            v = m.capacity - 1;
+            break;
+        case 6:
+            v = m.capacity;
+            break;
+        case 7:
+            v = m.capacity + 1;
+            break;
+        case 8:
+            v = kMax32;
+            break;
+        case 9:
+            v = kMax32 - CBaseArray::GROWTH_SLACK + 1;
+            break;
+        case 10:
+            v = kMax32 - CBaseArray::GROWTH_SLACK;
+            break;
+        case 11:
+            v = kMax32 - CBaseArray::GROWTH_SLACK - 1;
+            break;
+        case 12:
+            v = INT32_MIN;
+            break;
+        // The smallest count whose byte size overflows, and the largest that does not.
+        case 13:
+            v = s_ > 0 ? kMax32 / s_ - CBaseArray::GROWTH_SLACK + 1 : kMax32;
+            break;
+        case 14:
+            v = s_ > 0 ? kMax32 / s_ - CBaseArray::GROWTH_SLACK : kMax32 - 1;
+            break;
+        case 15:
+            v = m.count + in_.Next() % 16;
+            break;
+        case 16:
+            v = static_cast<std::int32_t>(in_.Next32());
+            break;
+        default:
+            v = in_.Next() % 48;
+            break;
+        }
+        v = std::clamp<std::int64_t>(v, INT32_MIN, kMax32);
+        Trace("  index", v);
+        return v;
+    }
+
+    std::int64_t FailAt() {
+        const Byte f = in_.Next();
+        return f < 0xC0 ? -1 : f % 2;
+    }
+
+    // An item argument: the pointer handed to the library and the bytes it held at the start.
+    struct Item {
+        const void* pointer;
+        Bytes bytes;
+    };
+
+    // An insertion that shifts stores an item read from the block before the shift, but a free
+    // slot or a run of bytes across slots that the shift overwrites is not corrected for (the
+    // slot that falls in use reads as the item shifted into it); only whole items are passed.
+    Item TakeItem(int a, Bytes& holder, bool inserting = false) {
+        const ModelArray& m = ModelAt(a);
+        const ModelArray& other = ModelAt(1 - a);
+        const std::int64_t blockBytes = m.capacity * s_;
+        Byte source = static_cast<Byte>(in_.Next() % kSourceCount);
+        if (inserting && (source == kOwnFreeSlot || source == kOwnAnyOffset)) {
+            source = kOwnItem;
+        }
+        switch (source) {
+        case kOwnItem:
+            if (m.count > 0) {
+                const std::int64_t offset = (in_.Next32() % m.count) * s_;
+                Trace("  item from own item at", offset);
+                return {Lib(a).data + offset, model_.ItemBytes(m, offset)};
+            }
+            break;
+        case kOwnFreeSlot:
+            if (m.capacity > m.count) {
+                const std::int64_t offset = (m.count + in_.Next32() % (m.capacity - m.count)) * s_;
+                Trace("  item from own free slot at", offset);
+                return {Lib(a).data + offset, model_.ItemBytes(m, offset)};
+            }
+            break;
+        case kOwnAnyOffset:
+            if (m.hasBlock && blockBytes >= s_) {
+                const std::int64_t offset = in_.Next32() % (blockBytes - s_ + 1);
+                Trace("  item from own offset at", offset);
+                return {Lib(a).data + offset, model_.ItemBytes(m, offset)};
+            }
+            break;
+        case kOtherBlock:
+            if (other.hasBlock && other.capacity * s_ >= s_) {
+                const std::int64_t offset = in_.Next32() % (other.capacity * s_ - s_ + 1);
+                Trace("  item from other block at", offset);
+                return {Lib(1 - a).data + offset, model_.ItemBytes(other, offset)};
+            }
+            break;
+        default:
+            break;
+        }
+        holder = in_.Take(static_cast<std::size_t>(s_));
+        Trace("  item from input", 0);
+        return {holder.data(), holder};
+    }
+
+    const ModelArray& ModelAt(int a) const { return models_[a]; }
+
+    Bytes Items(const ModelArray& m) const {
+        return Bytes(m.block.begin(), m.block.begin() + model_.At(m.count));
+    }
+
+    // Runs one library call inside an allocator operation and compares the outcome with the
+    // model's: the exception, the requests made, and the result.
+    template <class LibCall>
+    void Compare(std::int64_t failAt, bool modelOom, std::int64_t modelResult,
+                 const ModelHeap& heap, LibCall&& call) {
+        bool libOom = false;
+        std::int64_t libResult = 0;
+        fuzzalloc::BeginOp(failAt);
+        try {
+            libResult = call();
+        } catch (const std::bad_alloc& e) {
+            libOom = true;
+            FUZZ_CHECK(std::strcmp(e.what(), "bad allocation") == 0);
+        }
+        fuzzalloc::EndOp();
+        FUZZ_CHECK(libOom == modelOom);
+        FUZZ_CHECK(fuzzalloc::RequestCount() == static_cast<std::int64_t>(heap.sizes.size()));
+        for (std::size_t i = 0; i < heap.sizes.size(); ++i) {
+            const auto& request = fuzzalloc::RequestAt(static_cast<std::int64_t>(i));
+            FUZZ_CHECK(static_cast<std::int64_t>(request.size) == heap.sizes[i]);
+        }
+        if (!modelOom) {
+            FUZZ_CHECK(libResult == modelResult);
+        }
+    }
+
+    // The block pointer the library must now hold for array a, from the model's account.
+    void Expect(int a, const ModelArray& m) {
+        if (!m.hasBlock) {
+            expected_[a] = nullptr;
+        } else if (m.freshFrom >= 0) {
+            expected_[a] = fuzzalloc::RequestAt(m.freshFrom).block;
+        }
+    }
+
+    void Step() {
+        const Byte op = in_.Next() % kOpCount;
+        const int a = in_.Next() % 2;
+        FuzzArray& lib = Lib(a);
+        const std::int64_t failAt = FailAt();
+        Trace("op array failAt", op, a, failAt);
+        ModelHeap heap(failAt);
+        ModelArray next = models_[a];
+        next.freshFrom = -1;
+        bool oom = false;
+        std::int64_t result = 0;
+        // Runs the model on `next`; false when the step must be skipped.
+        auto model = [&](auto&& run) {
+            try {
+                result = run();
+            } catch (const Oom&) {
+                oom = true;
+            } catch (const TooBig&) {
+                return false;
+            }
+            return true;
+        };
+        auto commit = [&] {
+            models_[a] = std::move(next);
+            Expect(a, models_[a]);
+        };
+        const auto n32 = [](std::int64_t v) { return static_cast<std::int32_t>(v); };
+
+        switch (op) {
+        case kSetSize: {
+            const std::int64_t n = Index(next);
+            if (!model([&] { return model_.SetSize(next, heap, n); })) {
+                return;
+            }
+            Compare(failAt, oom, result, heap, [&] { return lib.SetSize(n32(n)); });
+            break;
+        }
+        case kAddItem: {
+            Bytes holder;
+            const Item item = TakeItem(a, holder);
+            if (!model([&] { return model_.AddItem(next, heap, item.bytes); })) {
+                return;
+            }
+            Compare(failAt, oom, result, heap, [&] { return lib.AddItem(item.pointer); });
+            break;
+        }
+        case kInsertItemAt:
+        case kSetAt:
+        case kReplaceItemAt: {
+            const std::int64_t index = Index(next);
+            Bytes holder;
+            const Item item = TakeItem(a, holder, op == kInsertItemAt);
+            const bool ok = model([&] {
+                return op == kInsertItemAt ? model_.InsertItemAt(next, heap, index, item.bytes)
+                                           : model_.SetAt(next, heap, index, item.bytes);
+            });
+            if (!ok) {
+                return;
+            }
+            Compare(failAt, oom, result, heap, [&] {
+                const std::int32_t i = n32(index);
+                switch (op) {
+                case kInsertItemAt:
+                    return lib.InsertItemAt(i, item.pointer);
+                case kSetAt:
+                    return lib.SetAt(i, item.pointer);
+                default:
+                    return lib.ReplaceItemAt(i, item.pointer);
+                }
+            });
+            break;
+        }
+        case kGetItemAt: {
+            const std::int64_t index = Index(next);
+            const bool valid = index >= 0 && index < next.count;
+            const Bytes want =
+                valid ? model_.ItemBytes(next, index * s_) : Bytes(static_cast<std::size_t>(s_), 0);
+            Bytes buffer(static_cast<std::size_t>(s_), 0x5A);
+            Compare(failAt, false, valid ? index : -1, heap,
+                    [&] { return lib.GetItemAt(n32(index), buffer.data()); });
+            FUZZ_CHECK(buffer == want);
+            break;
+        }
+        case kGetItemDataAddress: {
+            const std::int64_t index = Index(next);
+            const bool valid = index >= 0 && index < next.count;
+            void* address = nullptr;
+            Compare(failAt, false, 0, heap, [&] {
+                address = lib.GetItemDataAddress(n32(index));
+                return 0;
+            });
+            FUZZ_CHECK(address == (valid ? lib.data + index * s_ : nullptr));
+            break;
+        }
+        case kRemoveAt: {
+            const std::int64_t index = Index(next);
+            model([&] { return model_.RemoveAt(next, index); });
+            Compare(failAt, false, result, heap, [&] { return lib.RemoveAt(n32(index)); });
+            break;
+        }
+        case kRemoveAll:
+            model_.Release(next);
+            Compare(failAt, false, 0, heap, [&] {
+                lib.RemoveAll();
+                return 0;
+            });
+            break;
+        case kCloneFrom: {
+            const int from = in_.Next() % 2 == 0 ? a : 1 - a;
+            const ModelArray& source = models_[from];
+            const Bytes items = Items(source);
+            const std::int64_t n = source.count;
+            if (!model([&] {
+                    model_.CloneFrom(next, heap, n, items);
+                    return 1;
+                })) {
+                return;
+            }
+            FuzzArray& src = Lib(from);
+            Compare(failAt, oom, result, heap, [&] { return lib.CloneFrom(&src); });
+            break;
+        }
+        case kSetData: {
+            if (!SetData(a, next, heap, failAt)) {
+                return;
+            }
+            break;
+        }
+        case kCopyConstruct: {
+            const int from = in_.Next() % 2;
+            ModelArray copy;
+            if (!model([&] {
+                    copy = model_.Copy(models_[from], heap);
+                    return 0;
+                })) {
+                return;
+            }
+            const int spare = 3 - slot_[0] - slot_[1];
+            FuzzArray& src = Lib(from);
+            Compare(failAt, oom, 0, heap, [&] {
+                libs_[spare].emplace(src);
+                return 0;
+            });
+            if (!oom) {
+                FUZZ_CHECK(libs_[spare]->GetItemSize() == src.GetItemSize());
+                libs_[slot_[a]].reset();
+                slot_[a] = spare;
+                models_[a] = std::move(copy);
+                expected_[a] = nullptr;
+                Expect(a, models_[a]);
+            }
+            return;
+        }
+        case kCopyAssign: {
+            const int from = in_.Next() % 2;
+            if (from != a) {
+                const Bytes items = Items(models_[from]);
+                const std::int64_t n = models_[from].count;
+                if (!model([&] {
+                        model_.Assign(next, heap, n, items);
+                        return 0;
+                    })) {
+                    return;
+                }
+            }
+            FuzzArray& src = Lib(from);
+            Compare(failAt, oom, 0, heap, [&] {
+                FUZZ_CHECK(&(lib = src) == &lib);
+                return 0;
+            });
+            break;
+        }
+        default:
+            return;
+        }
+        // After a failure the model holds the state it promises too.
+        commit();
+    }
+
+    // SetData from the input, from this array's own block or from the other array's block, with
+    // counts and item sizes near the edges.
+    bool SetData(int a, ModelArray& next, ModelHeap& heap, std::int64_t failAt) {
+        FuzzArray& lib = Lib(a);
+        const ModelArray& other = models_[1 - a];
+        std::int64_t bytesPerItem = s_;
+        switch (in_.Next() % 8) {
+        case 0:
+            bytesPerItem = -1;
+            break;
+        case 1:
+            bytesPerItem = INT32_MIN;
+            break;
+        case 2:
+            bytesPerItem = kMax32;
+            break;
+        default:
+            break;
+        }
+        const Byte kind = in_.Next() % 3;
+        std::int64_t n = 0;
+        const void* pointer = nullptr;
+        Bytes source;
+        Bytes holder;
+        const ModelArray* from = kind == 1 ? &next : kind == 2 ? &other : nullptr;
+        if (from != nullptr && from->hasBlock && bytesPerItem == s_) {
+            // A run of whole items or of any bytes inside a block, as long as it stays inside.
+            const std::int64_t blockBytes = from->capacity * s_;
+            const std::int64_t offset = in_.Next32() % (blockBytes + 1);
+            n = s_ > 0 ? in_.Next32() % ((blockBytes - offset) / s_ + 1) : Index(*from);
+            if (n < 0) {
+                return false;
+            }
+            pointer = Lib(kind == 1 ? a : 1 - a).data + offset;
+            source.assign(from->block.begin() + offset, from->block.begin() + offset + n * s_);
+        } else {
+            n = Index(next);
+            const std::int64_t bytes = bytesPerItem * n;
+            if (bytesPerItem >= 0 && n >= 0 && bytes <= kMax32) {
+                // The caller's obligation: the block holds what it claims, in this array's items.
+                if (bytes > kMaxBlockBytes || (bytesPerItem != s_ && n != 0)) {
+                    return false;
+                }
+                holder = in_.Take(static_cast<std::size_t>(bytes));
+                source = holder;
+            }
+            pointer = holder.data();
+        }
+        bool oom = false;
+        try {
+            model_.SetData(next, heap, source, bytesPerItem, n);
+        } catch (const Oom&) {
+            oom = true;
+        } catch (const TooBig&) {
+            return false;
+        }
+        Compare(failAt, oom, 0, heap, [&] {
+            lib.SetData(pointer, static_cast<std::int32_t>(bytesPerItem),
+                        static_cast<std::int32_t>(n));
+            return 0;
+        });
+        return true;
+    }
+
+    void Verify(int a) {
+        const FuzzArray& lib = Lib(a);
+        const ModelArray& m = models_[a];
+        FUZZ_CHECK(lib.GetCount() == m.count);
+        FUZZ_CHECK(lib.GetSize() == m.count);
+        FUZZ_CHECK(lib.count == m.count);
+        FUZZ_CHECK(lib.capacity == m.capacity);
+        FUZZ_CHECK(lib.GetData() == lib.data);
+        FUZZ_CHECK(lib.GetItemSize() == s_);
+        FUZZ_CHECK((lib.data != nullptr) == m.hasBlock);
+        FUZZ_CHECK(lib.data == expected_[a]);
+        if (!m.block.empty()) {
+            if (gTrace && std::memcmp(lib.data, m.block.data(), m.block.size()) != 0) {
+                for (std::size_t i = 0; i < m.block.size(); ++i) {
+                    std::fprintf(stderr, "%zu: lib %02x model %02x\n", i, lib.data[i], m.block[i]);
+                }
+            }
+            FUZZ_CHECK(std::memcmp(lib.data, m.block.data(), m.block.size()) == 0);
+        }
+        const std::int64_t blocks = (models_[0].hasBlock ? 1 : 0) + (models_[1].hasBlock ? 1 : 0);
+        FUZZ_CHECK(fuzzalloc::LiveTracked() == blocks);
+        if (gTrace) {
+            std::fprintf(stderr, "  array %d: count %lld capacity %lld\n", a,
+                         static_cast<long long>(m.count), static_cast<long long>(m.capacity));
+        }
+    }
+
+    fuzz::Input& in_;
+    std::int64_t s_;
+    Model model_;
+    // Three places for two arrays, so that a copy can be made before the array it replaces goes.
+    std::optional<FuzzArray> libs_[3];
+    int slot_[2];
+    ModelArray models_[2];
+    void* expected_[2] = {nullptr, nullptr};
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input in(data, size);
+    static const std::int32_t kSizes[] = {0, 0, 1, 16, 3, 5, 7, 13, 2, 8, 33, 64};
+    const Byte choice = in.Next();
+    const std::int32_t s = kSizes[choice % 12];
+    // A plain CBaseArray's own item size, 0, for one of the two zero choices.
+    const bool useBaseSize = choice % 12 == 0;
+    Harness(in, s, useBaseSize).Run();
+    return 0;
+}

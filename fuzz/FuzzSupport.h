@@ -1,0 +1,94 @@
+// Shared by the fuzz targets: a divergence check, a sequential reader of the fuzz input, and the
+// interface of the counting allocator that replaces the global operator new and delete.
+#ifndef MINTOW_FUZZ_FUZZSUPPORT_H
+#define MINTOW_FUZZ_FUZZSUPPORT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace fuzz {
+
+using Byte = unsigned char;
+using Bytes = std::vector<Byte>;
+
+constexpr std::int64_t kMax32 = INT32_MAX;
+
+[[noreturn]] inline void Diverged(const char* what, const char* file, int line) {
+    std::fprintf(stderr, "%s:%d: divergence: %s\n", file, line, what);
+    std::fflush(stderr);
+    __builtin_trap();
+}
+
+#define FUZZ_CHECK(cond)                                                                           \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            ::fuzz::Diverged(#cond, __FILE__, __LINE__);                                           \
+        }                                                                                          \
+    } while (0)
+
+/// Reads the input front to back; past its end every read gives zero, so any input decodes.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    bool Empty() const { return pos_ >= size_; }
+
+    Byte Next() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+    std::uint32_t Next32() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value |= static_cast<std::uint32_t>(Next()) << (8 * i);
+        }
+        return value;
+    }
+
+    template <class T, std::size_t N>
+    T Pick(const T (&choices)[N]) {
+        return choices[Next() % N];
+    }
+
+    /// `n` bytes from the input; once it runs dry a fixed non-zero pattern, so that items never
+    /// read as zero by accident.
+    Bytes Take(std::size_t n) {
+        Bytes out(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = pos_ < size_ ? data_[pos_++] : static_cast<Byte>(0x41 + i % 23);
+        }
+        return out;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace fuzz
+
+// The counting allocator (FuzzAllocator.cpp). Requests made while an operation is open are the
+// library's: they are logged, can be made to fail, and the blocks they yield are tracked until
+// released. Everything else (the fuzzer, the models) allocates untracked and never fails.
+namespace fuzzalloc {
+
+struct Request {
+    std::size_t size;
+    void* block; ///< null for a request that was made to fail
+};
+
+/// Opens an operation whose request number `failAt` (0-based) fails; a negative value fails none.
+void BeginOp(std::int64_t failAt);
+void EndOp();
+
+/// Requests made in the last operation opened.
+std::int64_t RequestCount();
+const Request& RequestAt(std::int64_t i);
+
+/// Tracked blocks not yet released.
+std::int64_t LiveTracked();
+
+} // namespace fuzzalloc
+
+#endif
