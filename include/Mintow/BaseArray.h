@@ -126,9 +126,11 @@ protected:
     /// every valid index gives the block's address.
     void* GetItemDataAddress(std::int32_t index) const;
 
-    // For the item operations above: `item` points to s readable bytes and may lie in this
-    // array's own block (the value it had when the call began is stored); `buffer` has room for
-    // s bytes.
+    // For the item operations above: `item` points to s readable bytes. It may be one of this
+    // array's own items, GetItemDataAddress(i) for a valid i: the value that item had when the
+    // call began is stored, also when the call replaces the block or shifts items. Other
+    // addresses inside the block (a free slot, a place between slot boundaries) are not items and
+    // are not supported. `buffer` has room for s bytes and may be an item of this array.
 
     unsigned char* data;   ///< the block, owned; null while the array holds none
     std::int32_t capacity; ///< item slots in the block
