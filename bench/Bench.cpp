@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -538,7 +539,11 @@ int main(int argc, char** argv) {
 #define GLIB(f) nullptr
     benchmark::AddCustomContext("glib", "not built: glib-2.0 was not found, GLib rows skipped");
 #endif
-    benchmark::AddCustomContext("compiler", __VERSION__);
+#if defined(__clang__)
+    benchmark::AddCustomContext("compiler", "clang " __clang_version__);
+#else
+    benchmark::AddCustomContext("compiler", "g++ " __VERSION__);
+#endif
     const std::vector<Workload> workloads{
         {"Get", sizes, GetMintow, GetFloor, GLIB(GetGLib), GetVector, "Vector"},
         {"Set", sizes, SetMintow, SetFloor, GLIB(SetGLib), SetVector, "Vector"},
