@@ -69,6 +69,17 @@ Byte* Resize(Byte*& data, std::int32_t& capacity, std::int32_t& count, std::int6
     return replaced;
 }
 
+// The growth path of AddItem and SetAt, out of line so that their common case, a slot within
+// the capacity, saves and restores no more registers than it uses: grows the array to newSize
+// items and stores `item` in slot `index`. The item may lie in the replaced block, which is
+// therefore released only after the copy.
+[[gnu::noinline]] void GrowAndStore(Byte*& data, std::int32_t& capacity, std::int32_t& count,
+                                    std::int64_t newSize, std::int32_t itemSize, std::int32_t index,
+                                    const void* item) {
+    const Retired replaced(Resize(data, capacity, count, newSize, itemSize));
+    MoveBytes(Slot(data, index, itemSize), item, Bytes(1, itemSize));
+}
+
 // Makes the array hold a copy of n items. When the capacity is below n the block is replaced,
 // the old one released either before the allocation (as after RemoveAll if it fails) or after
 // it (unchanged if it fails).
@@ -193,8 +204,13 @@ void CBaseArray::RemoveAll() {
 std::int32_t CBaseArray::AddItem(const void* item) {
     const std::int32_t s = GetItemSize();
     const std::int32_t n = count;
-    const Retired replaced(Resize(data, capacity, count, std::int64_t{n} + 1, s));
-    MoveBytes(Slot(data, n, s), item, Bytes(1, s));
+    if (n < capacity) {
+        // Growth within the capacity: the new slot is free, hence already zero.
+        count = n + 1;
+        MoveBytes(Slot(data, n, s), item, Bytes(1, s));
+    } else {
+        GrowAndStore(data, capacity, count, std::int64_t{n} + 1, s, n, item);
+    }
     return n;
 }
 
@@ -228,11 +244,11 @@ std::int32_t CBaseArray::SetAt(std::int32_t index, const void* item) {
         return -1;
     }
     const std::int32_t s = GetItemSize();
-    Retired replaced;
-    if (index >= count) {
-        replaced.block = Resize(data, capacity, count, std::int64_t{index} + 1, s);
+    if (index < count) {
+        MoveBytes(Slot(data, index, s), item, Bytes(1, s));
+    } else {
+        GrowAndStore(data, capacity, count, std::int64_t{index} + 1, s, index, item);
     }
-    MoveBytes(Slot(data, index, s), item, Bytes(1, s));
     return index;
 }
 

@@ -1,0 +1,586 @@
+// Each workload on Mintow, on its floor (the same allocations and byte moves written out by hand,
+// see floor/Floor.h) and on the peers: GLib's GArray and GQueue, std::vector and std::list. Items
+// are 16 bytes; every benchmark counts n items processed per iteration, so items_per_second gives
+// the time per item. Benchmark names read <workload>/<implementation>/<n>.
+#include "floor/Floor.h"
+
+#include <Mintow/BaseArray.h>
+#include <Mintow/BaseList.h>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <list>
+#include <string>
+#include <vector>
+
+#if MINTOW_BENCH_HAVE_GLIB
+#include <glib.h>
+#endif
+
+namespace {
+
+constexpr std::int32_t kItemSize = 16;
+using Item = std::array<unsigned char, kItemSize>;
+
+Item MakeItem(std::int64_t value) {
+    Item item{};
+    for (std::size_t j = 0; j < item.size(); ++j) {
+        item[j] =
+            static_cast<unsigned char>(1 + (value * 37 + static_cast<std::int64_t>(j) * 11) % 251);
+    }
+    return item;
+}
+
+const Item kItem = MakeItem(7);
+
+// A typed array as a client module writes one: the item size and thin forwarding calls.
+class ItemArray final : public CBaseArray {
+public:
+    std::int32_t GetItemSize() const override { return kItemSize; }
+    std::int32_t Add(const Item& item) { return AddItem(item.data()); }
+    std::int32_t Insert(std::int32_t index, const Item& item) {
+        return InsertItemAt(index, item.data());
+    }
+    std::int32_t Set(std::int32_t index, const Item& item) { return SetAt(index, item.data()); }
+    std::int32_t Get(std::int32_t index, Item& buffer) const {
+        return GetItemAt(index, buffer.data());
+    }
+};
+
+std::int32_t N(const benchmark::State& state) {
+    return static_cast<std::int32_t>(state.range(0));
+}
+
+void CountItems(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---- copy every item out by index
+
+void GetMintow(benchmark::State& state) {
+    ItemArray array;
+    for (std::int32_t i = 0; i < N(state); ++i) {
+        array.Add(MakeItem(i));
+    }
+    Item buffer;
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            array.Get(i, buffer);
+            benchmark::DoNotOptimize(buffer);
+        }
+    }
+    CountItems(state);
+}
+
+void GetFloor(benchmark::State& state) {
+    benchfloor::Array array;
+    array.itemSize = kItemSize;
+    for (std::int32_t i = 0; i < N(state); ++i) {
+        benchfloor::AddItem(array, MakeItem(i).data());
+    }
+    Item buffer;
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            benchfloor::GetItemAt(array, i, buffer.data());
+            benchmark::DoNotOptimize(buffer);
+        }
+    }
+    benchfloor::RemoveAll(array);
+    CountItems(state);
+}
+
+void GetVector(benchmark::State& state) {
+    std::vector<Item> array;
+    for (std::int32_t i = 0; i < N(state); ++i) {
+        array.push_back(MakeItem(i));
+    }
+    Item buffer;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            buffer = array[i];
+            benchmark::DoNotOptimize(buffer);
+        }
+    }
+    CountItems(state);
+}
+
+// ---- overwrite every item by index, within the count
+
+void SetMintow(benchmark::State& state) {
+    ItemArray array;
+    array.SetSize(N(state));
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            array.Set(i, kItem);
+        }
+        benchmark::ClobberMemory();
+    }
+    CountItems(state);
+}
+
+void SetFloor(benchmark::State& state) {
+    benchfloor::Array array;
+    array.itemSize = kItemSize;
+    benchfloor::SetSize(array, N(state));
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            benchfloor::SetAt(array, i, kItem.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    benchfloor::RemoveAll(array);
+    CountItems(state);
+}
+
+void SetVector(benchmark::State& state) {
+    std::vector<Item> array(static_cast<std::size_t>(N(state)));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            array[i] = kItem;
+            benchmark::ClobberMemory();
+        }
+    }
+    CountItems(state);
+}
+
+// ---- insert n items at the front, then remove from the front until empty. The block is sized
+// for n items beforehand, so the figure is the byte moves, not the growth.
+
+void FrontMintow(benchmark::State& state) {
+    ItemArray array;
+    array.SetSize(N(state));
+    array.SetSize(0);
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            array.Insert(0, kItem);
+        }
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            array.RemoveAt(0);
+        }
+    }
+    CountItems(state);
+}
+
+void FrontFloor(benchmark::State& state) {
+    benchfloor::Array array;
+    array.itemSize = kItemSize;
+    benchfloor::SetSize(array, N(state));
+    benchfloor::SetSize(array, 0);
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            benchfloor::InsertItemAt(array, 0, kItem.data());
+        }
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            benchfloor::RemoveAt(array, 0);
+        }
+    }
+    benchfloor::RemoveAll(array);
+    CountItems(state);
+}
+
+void FrontVector(benchmark::State& state) {
+    std::vector<Item> array;
+    array.reserve(static_cast<std::size_t>(N(state)));
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            array.insert(array.begin(), kItem);
+        }
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            array.erase(array.begin());
+        }
+        benchmark::ClobberMemory();
+    }
+    CountItems(state);
+}
+
+// ---- append n items one at a time to an empty array, then release it
+
+void AppendMintow(benchmark::State& state) {
+    for (auto _ : state) {
+        ItemArray array;
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            array.Add(kItem);
+        }
+    }
+    CountItems(state);
+}
+
+void AppendFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        benchfloor::Array array;
+        array.itemSize = kItemSize;
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            benchfloor::AddItem(array, kItem.data());
+        }
+        benchfloor::RemoveAll(array);
+    }
+    CountItems(state);
+}
+
+void AppendVector(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<Item> array;
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            array.push_back(kItem);
+            benchmark::ClobberMemory();
+        }
+    }
+    CountItems(state);
+}
+
+// ---- the same n items placed after one SetSize(n), then the array released
+
+void PresizedMintow(benchmark::State& state) {
+    for (auto _ : state) {
+        ItemArray array;
+        array.SetSize(N(state));
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            array.Set(i, kItem);
+        }
+    }
+    CountItems(state);
+}
+
+void PresizedFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        benchfloor::Array array;
+        array.itemSize = kItemSize;
+        benchfloor::SetSize(array, N(state));
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            benchfloor::SetAt(array, i, kItem.data());
+        }
+        benchfloor::RemoveAll(array);
+    }
+    CountItems(state);
+}
+
+void PresizedVector(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<Item> array(static_cast<std::size_t>(N(state)));
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            array[i] = kItem;
+            benchmark::ClobberMemory();
+        }
+    }
+    CountItems(state);
+}
+
+// ---- list: append n items, walk forwards then backwards copying each item out, release all
+
+void ListMintow(benchmark::State& state) {
+    CBaseList list(kItemSize);
+    Item buffer;
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            list.AddItem(kItem.data());
+        }
+        for (CListItem* node = list.GetHeader(); node != nullptr; node = node->GetNext()) {
+            list.GetItemData(node, buffer.data());
+            benchmark::DoNotOptimize(buffer);
+        }
+        for (CListItem* node = list.GetTail(); node != nullptr; node = node->GetPrev()) {
+            list.GetItemData(node, buffer.data());
+            benchmark::DoNotOptimize(buffer);
+        }
+        list.RemoveAll();
+    }
+    CountItems(state);
+}
+
+void ListFloor(benchmark::State& state) {
+    benchfloor::List list;
+    list.itemSize = kItemSize;
+    Item buffer;
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            benchfloor::InsertItemAfter(list, list.tail, kItem.data());
+        }
+        for (const benchfloor::Node* node = list.header; node != nullptr; node = node->next) {
+            benchfloor::GetItemData(list, node, buffer.data());
+            benchmark::DoNotOptimize(buffer);
+        }
+        for (const benchfloor::Node* node = list.tail; node != nullptr; node = node->prev) {
+            benchfloor::GetItemData(list, node, buffer.data());
+            benchmark::DoNotOptimize(buffer);
+        }
+        benchfloor::RemoveAll(list);
+    }
+    CountItems(state);
+}
+
+void ListStd(benchmark::State& state) {
+    std::list<Item> list;
+    Item buffer;
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            list.push_back(kItem);
+        }
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            buffer = *it;
+            benchmark::DoNotOptimize(buffer);
+        }
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            buffer = *it;
+            benchmark::DoNotOptimize(buffer);
+        }
+        list.clear();
+    }
+    CountItems(state);
+}
+
+// ---- list: insert a node after an inner node of a list of n and remove it again, n times
+
+void InnerMintow(benchmark::State& state) {
+    CBaseList list(kItemSize);
+    CListItem* middle = nullptr;
+    for (std::int32_t i = 0; i < N(state); ++i) {
+        CListItem* node = list.AddItem(MakeItem(i).data());
+        if (i == N(state) / 2) {
+            middle = node;
+        }
+    }
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            list.RemoveItem(list.InsertItemAfter(middle, kItem.data()));
+        }
+    }
+    CountItems(state);
+}
+
+void InnerFloor(benchmark::State& state) {
+    benchfloor::List list;
+    list.itemSize = kItemSize;
+    benchfloor::Node* middle = nullptr;
+    for (std::int32_t i = 0; i < N(state); ++i) {
+        benchfloor::Node* node = benchfloor::InsertItemAfter(list, list.tail, MakeItem(i).data());
+        if (i == N(state) / 2) {
+            middle = node;
+        }
+    }
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            benchfloor::RemoveItem(list, benchfloor::InsertItemAfter(list, middle, kItem.data()));
+        }
+    }
+    benchfloor::RemoveAll(list);
+    CountItems(state);
+}
+
+void InnerStd(benchmark::State& state) {
+    std::list<Item> list;
+    for (std::int32_t i = 0; i < N(state); ++i) {
+        list.push_back(MakeItem(i));
+    }
+    const auto after = std::next(list.begin(), N(state) / 2 + 1);
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            list.erase(list.insert(after, kItem));
+        }
+    }
+    CountItems(state);
+}
+
+#if MINTOW_BENCH_HAVE_GLIB
+
+// GArray with clear_ TRUE: new elements are zeroed, as Mintow's are. Items are reached through
+// the element size read at run time, as a client of a run-time item size does.
+GArray* NewGArray() {
+    return g_array_sized_new(FALSE, TRUE, kItemSize, 0);
+}
+
+unsigned char* GSlot(GArray* array, std::int32_t index, std::size_t size) {
+    return reinterpret_cast<unsigned char*>(array->data) + static_cast<std::size_t>(index) * size;
+}
+
+void GetGLib(benchmark::State& state) {
+    GArray* array = NewGArray();
+    for (std::int32_t i = 0; i < N(state); ++i) {
+        const Item item = MakeItem(i);
+        g_array_append_vals(array, item.data(), 1);
+    }
+    const std::size_t size = g_array_get_element_size(array);
+    Item buffer;
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            std::memcpy(buffer.data(), GSlot(array, i, size), size);
+            benchmark::DoNotOptimize(buffer);
+        }
+    }
+    g_array_free(array, TRUE);
+    CountItems(state);
+}
+
+void SetGLib(benchmark::State& state) {
+    GArray* array = NewGArray();
+    g_array_set_size(array, static_cast<guint>(N(state)));
+    const std::size_t size = g_array_get_element_size(array);
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            std::memcpy(GSlot(array, i, size), kItem.data(), size);
+            benchmark::ClobberMemory();
+        }
+    }
+    g_array_free(array, TRUE);
+    CountItems(state);
+}
+
+void FrontGLib(benchmark::State& state) {
+    GArray* array = NewGArray();
+    g_array_set_size(array, static_cast<guint>(N(state)));
+    g_array_set_size(array, 0);
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            g_array_insert_vals(array, 0, kItem.data(), 1);
+        }
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            g_array_remove_index(array, 0);
+        }
+    }
+    g_array_free(array, TRUE);
+    CountItems(state);
+}
+
+void AppendGLib(benchmark::State& state) {
+    for (auto _ : state) {
+        GArray* array = NewGArray();
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            g_array_append_vals(array, kItem.data(), 1);
+        }
+        g_array_free(array, TRUE);
+    }
+    CountItems(state);
+}
+
+void PresizedGLib(benchmark::State& state) {
+    for (auto _ : state) {
+        GArray* array = NewGArray();
+        g_array_set_size(array, static_cast<guint>(N(state)));
+        const std::size_t size = g_array_get_element_size(array);
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            std::memcpy(GSlot(array, i, size), kItem.data(), size);
+            benchmark::ClobberMemory();
+        }
+        g_array_free(array, TRUE);
+    }
+    CountItems(state);
+}
+
+// GQueue holding payloads copied with g_memdup2: two allocations per item, as here.
+void ListGLib(benchmark::State& state) {
+    GQueue queue = G_QUEUE_INIT;
+    Item buffer;
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            g_queue_push_tail(&queue, g_memdup2(kItem.data(), kItemSize));
+        }
+        for (const GList* link = queue.head; link != nullptr; link = link->next) {
+            std::memcpy(buffer.data(), link->data, kItemSize);
+            benchmark::DoNotOptimize(buffer);
+        }
+        for (const GList* link = queue.tail; link != nullptr; link = link->prev) {
+            std::memcpy(buffer.data(), link->data, kItemSize);
+            benchmark::DoNotOptimize(buffer);
+        }
+        g_queue_clear_full(&queue, g_free);
+    }
+    CountItems(state);
+}
+
+void InnerGLib(benchmark::State& state) {
+    GQueue queue = G_QUEUE_INIT;
+    for (std::int32_t i = 0; i < N(state); ++i) {
+        const Item item = MakeItem(i);
+        g_queue_push_tail(&queue, g_memdup2(item.data(), kItemSize));
+    }
+    GList* middle = g_queue_peek_nth_link(&queue, static_cast<guint>(N(state) / 2));
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < N(state); ++i) {
+            g_queue_insert_after(&queue, middle, g_memdup2(kItem.data(), kItemSize));
+            GList* created = middle->next;
+            g_free(created->data);
+            g_queue_delete_link(&queue, created);
+        }
+    }
+    g_queue_clear_full(&queue, g_free);
+    CountItems(state);
+}
+
+#endif
+
+using Function = void (*)(benchmark::State&);
+
+struct Workload {
+    const char* name;
+    std::vector<std::int64_t> sizes;
+    Function mintow, floor, glib, typed;
+    const char* typedName;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::int64_t> sizes{1000, 10000, 100000};
+    // Front insertion moves n * n / 2 items; at 100,000 one iteration would take seconds.
+    const std::vector<std::int64_t> front{1000, 10000};
+    // More points for the growth plot.
+    const std::vector<std::int64_t> growth{1000, 3000, 10000, 30000, 100000};
+#if MINTOW_BENCH_HAVE_GLIB
+#define GLIB(f) f
+    benchmark::AddCustomContext("glib", std::to_string(glib_major_version) + "." +
+                                            std::to_string(glib_minor_version) + "." +
+                                            std::to_string(glib_micro_version));
+#else
+#define GLIB(f) nullptr
+    benchmark::AddCustomContext("glib", "not built: glib-2.0 was not found, GLib rows skipped");
+#endif
+#if defined(__clang__)
+    benchmark::AddCustomContext("compiler", "clang " __clang_version__);
+#else
+    benchmark::AddCustomContext("compiler", "g++ " __VERSION__);
+#endif
+    const std::vector<Workload> workloads{
+        {"Get", sizes, GetMintow, GetFloor, GLIB(GetGLib), GetVector, "Vector"},
+        {"Set", sizes, SetMintow, SetFloor, GLIB(SetGLib), SetVector, "Vector"},
+        {"FrontInsertRemove", front, FrontMintow, FrontFloor, GLIB(FrontGLib), FrontVector,
+         "Vector"},
+        {"Append", growth, AppendMintow, AppendFloor, GLIB(AppendGLib), AppendVector, "Vector"},
+        {"Presized", growth, PresizedMintow, PresizedFloor, GLIB(PresizedGLib), PresizedVector,
+         "Vector"},
+        {"ListAppendWalkRemoveAll", sizes, ListMintow, ListFloor, GLIB(ListGLib), ListStd, "List"},
+        {"ListInsertRemoveInner", sizes, InnerMintow, InnerFloor, GLIB(InnerGLib), InnerStd,
+         "List"},
+    };
+#undef GLIB
+    for (const Workload& w : workloads) {
+        const std::pair<const char*, Function> rows[] = {
+            {"Mintow", w.mintow}, {"Floor", w.floor}, {"GLib", w.glib}, {w.typedName, w.typed}};
+        for (const auto& [impl, function] : rows) {
+            if (function == nullptr) {
+                continue;
+            }
+            auto* b =
+                benchmark::RegisterBenchmark((std::string(w.name) + "/" + impl).c_str(), function);
+            for (std::int64_t n : w.sizes) {
+                b->Arg(n);
+            }
+            b->Unit(benchmark::kMicrosecond);
+        }
+    }
+#if !MINTOW_BENCH_HAVE_GLIB
+    std::fputs("mintow_bench: built without GLib (glib-2.0 not found); GLib rows skipped\n",
+               stderr);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

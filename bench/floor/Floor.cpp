@@ -1,0 +1,139 @@
+#include "Floor.h"
+
+#include <cstring>
+#include <new>
+
+namespace benchfloor {
+
+namespace {
+
+inline std::size_t Bytes(std::int64_t slots, std::int32_t itemSize) {
+    return static_cast<std::size_t>(slots) * static_cast<std::size_t>(itemSize);
+}
+
+// The one growth step: a block of exactly `slots` slots, the items copied across and every slot
+// beyond them zeroed.
+void Grow(Array& array, std::int64_t slots) {
+    const std::int32_t s = array.itemSize;
+    auto* block = static_cast<unsigned char*>(::operator new(Bytes(slots, s)));
+    if (array.data != nullptr) {
+        std::memcpy(block, array.data, Bytes(array.count, s));
+    }
+    std::memset(block + Bytes(array.count, s), 0, Bytes(slots - array.count, s));
+    ::operator delete(array.data);
+    array.data = block;
+    array.capacity = static_cast<std::int32_t>(slots);
+}
+
+} // namespace
+
+std::int32_t GetItemAt(const Array& array, std::int32_t index, void* buffer) {
+    if (index < 0 || index >= array.count) {
+        std::memset(buffer, 0, Bytes(1, array.itemSize));
+        return -1;
+    }
+    std::memmove(buffer, array.data + Bytes(index, array.itemSize), Bytes(1, array.itemSize));
+    return index;
+}
+
+std::int32_t SetAt(Array& array, std::int32_t index, const void* item) {
+    if (index < 0 || index >= array.count) {
+        return -1;
+    }
+    std::memmove(array.data + Bytes(index, array.itemSize), item, Bytes(1, array.itemSize));
+    return index;
+}
+
+std::int32_t AddItem(Array& array, const void* item) {
+    const std::int32_t n = array.count;
+    if (n == array.capacity) {
+        Grow(array, std::int64_t{n} + 11);
+    }
+    std::memcpy(array.data + Bytes(n, array.itemSize), item, Bytes(1, array.itemSize));
+    array.count = n + 1;
+    return n;
+}
+
+std::int32_t InsertItemAt(Array& array, std::int32_t index, const void* item) {
+    const std::int32_t n = array.count;
+    if (index < 0 || index > n) {
+        return -1;
+    }
+    if (n == array.capacity) {
+        Grow(array, std::int64_t{n} + 11);
+    }
+    const std::int32_t s = array.itemSize;
+    unsigned char* at = array.data + Bytes(index, s);
+    std::memmove(at + s, at, Bytes(n - index, s));
+    std::memcpy(at, item, Bytes(1, s));
+    array.count = n + 1;
+    return index;
+}
+
+std::int32_t RemoveAt(Array& array, std::int32_t index) {
+    if (index < 0 || index >= array.count) {
+        return array.count;
+    }
+    const std::int32_t s = array.itemSize;
+    unsigned char* at = array.data + Bytes(index, s);
+    std::memmove(at, at + s, Bytes(array.count - index - 1, s));
+    --array.count;
+    std::memset(array.data + Bytes(array.count, s), 0, Bytes(1, s));
+    return array.count;
+}
+
+void SetSize(Array& array, std::int32_t n) {
+    if (n > array.capacity) {
+        Grow(array, std::int64_t{n} + 10);
+    } else if (n < array.count) {
+        std::memset(array.data + Bytes(n, array.itemSize), 0,
+                    Bytes(array.count - n, array.itemSize));
+    }
+    array.count = n;
+}
+
+void RemoveAll(Array& array) {
+    ::operator delete(array.data);
+    array.data = nullptr;
+    array.capacity = 0;
+    array.count = 0;
+}
+
+Node* InsertItemAfter(List& list, Node* node, const void* item) {
+    auto* created = static_cast<Node*>(::operator new(sizeof(Node)));
+    created->data = ::operator new(Bytes(1, list.itemSize));
+    std::memcpy(created->data, item, Bytes(1, list.itemSize));
+    Node* following = node != nullptr ? node->next : list.header;
+    created->prev = node;
+    created->next = following;
+    (node != nullptr ? node->next : list.header) = created;
+    (following != nullptr ? following->prev : list.tail) = created;
+    ++list.count;
+    return created;
+}
+
+void GetItemData(const List& list, const Node* node, void* buffer) {
+    std::memmove(buffer, node->data, Bytes(1, list.itemSize));
+}
+
+std::int32_t RemoveItem(List& list, Node* node) {
+    (node->prev != nullptr ? node->prev->next : list.header) = node->next;
+    (node->next != nullptr ? node->next->prev : list.tail) = node->prev;
+    ::operator delete(node->data);
+    ::operator delete(node);
+    return --list.count;
+}
+
+void RemoveAll(List& list) {
+    for (Node* node = list.tail; node != nullptr;) {
+        Node* before = node->prev;
+        ::operator delete(node->data);
+        ::operator delete(node);
+        node = before;
+    }
+    list.header = nullptr;
+    list.tail = nullptr;
+    list.count = 0;
+}
+
+} // namespace benchfloor
