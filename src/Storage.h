@@ -23,19 +23,17 @@ public:
 }
 
 // The library's only call into the allocator. A size that does not fit a signed 32-bit count
-// fails exactly like exhausted memory, before the allocator sees it. Whatever the allocator
-// throws becomes our own exception, so the choice of message stays ours; no new-handler is
-// installed. The plain form is called rather than the nothrow one, which only wraps it in the
-// same catch: one call less on every allocation, and nothing to pay unless it fails.
+// fails exactly like exhausted memory, before the allocator sees it. The nothrow form keeps the
+// choice of exception ours; no new-handler is installed.
 inline void* Allocate(std::int64_t bytes) {
     if (bytes < 0 || bytes > kMaxCount) {
         ThrowOutOfMemory();
     }
-    try {
-        return ::operator new(static_cast<std::size_t>(bytes));
-    } catch (...) {
+    void* block = ::operator new(static_cast<std::size_t>(bytes), std::nothrow);
+    if (block == nullptr) {
         ThrowOutOfMemory();
     }
+    return block;
 }
 
 inline void Release(void* block) noexcept {
