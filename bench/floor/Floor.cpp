@@ -11,11 +11,21 @@ inline std::size_t Bytes(std::int64_t slots, std::int32_t itemSize) {
     return static_cast<std::size_t>(slots) * static_cast<std::size_t>(itemSize);
 }
 
+// The allocation the library prescribes for itself: the global allocator's nothrow form, with
+// the failure turned into an exception.
+void* Take(std::size_t bytes) {
+    void* block = ::operator new(bytes, std::nothrow);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
 // The one growth step: a block of exactly `slots` slots, the items copied across and every slot
 // beyond them zeroed.
 void Grow(Array& array, std::int64_t slots) {
     const std::int32_t s = array.itemSize;
-    auto* block = static_cast<unsigned char*>(::operator new(Bytes(slots, s)));
+    auto* block = static_cast<unsigned char*>(Take(Bytes(slots, s)));
     if (array.data != nullptr) {
         std::memcpy(block, array.data, Bytes(array.count, s));
     }
@@ -100,8 +110,8 @@ void RemoveAll(Array& array) {
 }
 
 Node* InsertItemAfter(List& list, Node* node, const void* item) {
-    auto* created = static_cast<Node*>(::operator new(sizeof(Node)));
-    created->data = ::operator new(Bytes(1, list.itemSize));
+    auto* created = static_cast<Node*>(Take(sizeof(Node)));
+    created->data = Take(Bytes(1, list.itemSize));
     std::memcpy(created->data, item, Bytes(1, list.itemSize));
     Node* following = node != nullptr ? node->next : list.header;
     created->prev = node;
