@@ -57,35 +57,9 @@ private:
 
 // ---- The model -------------------------------------------------------------------------------
 
-struct Oom {};    // the model's std::bad_alloc
-struct TooBig {}; // a request the harness will not let the library make
-
-// The model's view of the allocator during one operation: the sizes requested, in order.
-class ModelHeap {
-public:
-    explicit ModelHeap(std::int64_t failAt) : failAt_(failAt) {}
-
-    /// Returns the request number, or throws as the library's allocation helper does.
-    std::int64_t Take(std::int64_t bytes) {
-        if (bytes < 0 || bytes > kMax32) {
-            throw Oom{};
-        }
-        if (bytes > kMaxBlockBytes) {
-            throw TooBig{};
-        }
-        const auto number = static_cast<std::int64_t>(sizes.size());
-        sizes.push_back(bytes);
-        if (number == failAt_) {
-            throw Oom{};
-        }
-        return number;
-    }
-
-    std::vector<std::int64_t> sizes;
-
-private:
-    std::int64_t failAt_;
-};
+using fuzz::ModelHeap;
+using fuzz::Oom;
+using fuzz::TooBig;
 
 struct ModelArray {
     bool hasBlock = false;
@@ -461,7 +435,7 @@ private:
         FuzzArray& lib = Lib(a);
         const std::int64_t failAt = FailAt();
         Trace("op array failAt", op, a, failAt);
-        ModelHeap heap(failAt);
+        ModelHeap heap(failAt, kMaxBlockBytes);
         ModelArray next = models_[a];
         next.freshFrom = -1;
         bool oom = false;

@@ -1,5 +1,6 @@
-// Shared by the fuzz targets: a divergence check, a sequential reader of the fuzz input, and the
-// interface of the counting allocator that replaces the global operator new and delete.
+// Shared by the fuzz targets: a divergence check, the model of the allocator, a sequential reader
+// of the fuzz input, and the interface of the counting allocator that replaces the global
+// operator new and delete.
 #ifndef MINTOW_FUZZ_FUZZSUPPORT_H
 #define MINTOW_FUZZ_FUZZSUPPORT_H
 
@@ -27,6 +28,40 @@ constexpr std::int64_t kMax32 = INT32_MAX;
             ::fuzz::Diverged(#cond, __FILE__, __LINE__);                                           \
         }                                                                                          \
     } while (0)
+
+struct Oom {};    // the model's std::bad_alloc
+struct TooBig {}; // a request the harness will not let the library make
+
+/// The model's view of the allocator during one operation: the sizes requested, in order.
+class ModelHeap {
+public:
+    /// Request number `failAt` (0-based) fails; a request above `maxBlock` bytes is one the
+    /// harness will not let the library make.
+    explicit ModelHeap(std::int64_t failAt, std::int64_t maxBlock = kMax32)
+        : failAt_(failAt), maxBlock_(maxBlock) {}
+
+    /// Returns the request number, or throws as the library's allocation helper does.
+    std::int64_t Take(std::int64_t bytes) {
+        if (bytes < 0 || bytes > kMax32) {
+            throw Oom{};
+        }
+        if (bytes > maxBlock_) {
+            throw TooBig{};
+        }
+        const auto number = static_cast<std::int64_t>(sizes.size());
+        sizes.push_back(bytes);
+        if (number == failAt_) {
+            throw Oom{};
+        }
+        return number;
+    }
+
+    std::vector<std::int64_t> sizes;
+
+private:
+    std::int64_t failAt_;
+    std::int64_t maxBlock_;
+};
 
 /// Reads the input front to back; past its end every read gives zero, so any input decodes.
 class Input {

@@ -31,30 +31,8 @@ public:
     using CBaseList::tail;
 };
 
-struct Oom {};
-
-// The model's view of the allocator during one operation.
-class ModelHeap {
-public:
-    explicit ModelHeap(std::int64_t failAt) : failAt_(failAt) {}
-
-    std::int64_t Take(std::int64_t bytes) {
-        if (bytes < 0 || bytes > kMax32) {
-            throw Oom{};
-        }
-        const auto number = static_cast<std::int64_t>(sizes.size());
-        sizes.push_back(bytes);
-        if (number == failAt_) {
-            throw Oom{};
-        }
-        return number;
-    }
-
-    std::vector<std::int64_t> sizes;
-
-private:
-    std::int64_t failAt_;
-};
+using fuzz::ModelHeap;
+using fuzz::Oom;
 
 struct ModelNode {
     Bytes item;
