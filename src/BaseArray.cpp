@@ -55,9 +55,7 @@ Byte* Resize(Byte*& data, std::int32_t& capacity, std::int32_t& count, std::int6
     if (newSize > capacity) {
         const std::int64_t slots = newSize + CBaseArray::GROWTH_SLACK;
         Byte* block = AllocateSlots(slots, itemSize);
-        if (data != nullptr) {
-            CopyBytes(block, data, Bytes(count, itemSize));
-        }
+        CopyBytes(block, data, Bytes(count, itemSize));
         ZeroBytes(Slot(block, count, itemSize), Bytes(slots - count, itemSize));
         replaced = data;
         data = block;
@@ -80,20 +78,12 @@ Byte* Resize(Byte*& data, std::int32_t& capacity, std::int32_t& count, std::int6
     MoveBytes(Slot(data, index, itemSize), item, Bytes(1, itemSize));
 }
 
-// Makes the array hold a copy of n items. When the capacity is below n the block is replaced,
-// the old one released either before the allocation (as after RemoveAll if it fails) or after
-// it (unchanged if it fails).
-enum class Replace { ReleaseFirst, AllocateFirst };
-
+// Makes the array hold a copy of n items. When the capacity is below n the block is replaced by
+// one of n + GROWTH_SLACK slots, allocated before the old one is released, so a failure changes
+// nothing.
 void AssignItems(Byte*& data, std::int32_t& capacity, std::int32_t& count, const Byte* items,
-                 std::int32_t n, std::int32_t itemSize, Replace order) {
+                 std::int32_t n, std::int32_t itemSize) {
     if (capacity < n) {
-        if (order == Replace::ReleaseFirst) {
-            Release(data);
-            data = nullptr;
-            capacity = 0;
-            count = 0;
-        }
         const std::int64_t slots = std::int64_t{n} + CBaseArray::GROWTH_SLACK;
         Byte* block = AllocateSlots(slots, itemSize);
         Release(data);
@@ -127,8 +117,7 @@ CBaseArray::~CBaseArray() {
 
 CBaseArray& CBaseArray::operator=(const CBaseArray& other) {
     if (this != &other) {
-        AssignItems(data, capacity, count, other.data, other.count, GetItemSize(),
-                    Replace::AllocateFirst);
+        AssignItems(data, capacity, count, other.data, other.count, GetItemSize());
     }
     return *this;
 }
@@ -157,8 +146,12 @@ std::int32_t CBaseArray::SetSize(std::int32_t newSize) {
 }
 
 int CBaseArray::CloneFrom(const CBaseArray* source) {
-    AssignItems(data, capacity, count, source->data, source->count, GetItemSize(),
-                Replace::ReleaseFirst);
+    // Unlike assignment, a clone that needs a larger block gives up the old one first: a failure
+    // leaves the array as RemoveAll does.
+    if (capacity < source->count) {
+        RemoveAll();
+    }
+    AssignItems(data, capacity, count, source->data, source->count, GetItemSize());
     return 1;
 }
 
@@ -167,15 +160,14 @@ void CBaseArray::SetData(const void* block, std::int32_t bytesPerItem, std::int3
         return;
     }
     const std::int64_t bytes = std::int64_t{bytesPerItem} * itemCount;
-    // A source inside the current block must be read before that block goes.
+    // A source inside the current block must be read before that block goes: `old` holds it
+    // until the copy, and RemoveAll then only forgets it. A failure leaves no block either way.
     const bool inside = data != nullptr && Within(block, data, Bytes(capacity, bytesPerItem));
     const Retired old(inside ? data : nullptr);
-    if (!inside) {
-        Release(data);
+    if (inside) {
+        data = nullptr;
     }
-    data = nullptr;
-    capacity = 0;
-    count = 0;
+    RemoveAll();
     data = static_cast<Byte*>(Allocate(bytes));
     CopyBytes(data, block, static_cast<std::size_t>(bytes));
     capacity = itemCount;
