@@ -1,6 +1,7 @@
-#include <Mintow/BaseArray.h>
-
+// Before the public header: see Storage.h.
 #include "Storage.h"
+
+#include <Mintow/BaseArray.h>
 
 #include <cstdint>
 

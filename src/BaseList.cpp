@@ -1,6 +1,7 @@
-#include <Mintow/BaseList.h>
-
+// Before the public header: see Storage.h.
 #include "Storage.h"
+
+#include <Mintow/BaseList.h>
 
 using mintow::Allocate;
 using mintow::CopyBytes;

@@ -1,4 +1,8 @@
 // Internal to the library: the one way the containers take and give back memory.
+//
+// The sources include it before the public headers. MinGW-w64's g++ exports from the DLL the
+// type_info of each class defined after a dllexport class in the same source; defined first, the
+// standard exceptions and OutOfMemory stay out of the module's exports.
 #ifndef MINTOW_SRC_STORAGE_H
 #define MINTOW_SRC_STORAGE_H
 
