@@ -1,13 +1,13 @@
 # SPDX-License-Identifier: MIT
 # The API reference, target `docs`: HTML from the `///` comments of the public headers, written to
-# <build>/docs/html. Any warning fails the build: an undocumented public or protected member, a
+# <build>/api/html. Any warning fails the build: an undocumented public or protected member, a
 # broken reference or a malformed command.
 find_package(Doxygen REQUIRED)
 
 set(DOXYGEN_PROJECT_NAME Mintow)
 set(DOXYGEN_PROJECT_NUMBER ${PROJECT_VERSION})
 set(DOXYGEN_PROJECT_BRIEF "${PROJECT_DESCRIPTION}")
-set(DOXYGEN_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/docs)
+set(DOXYGEN_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/api)
 set(DOXYGEN_GENERATE_HTML YES)
 set(DOXYGEN_GENERATE_LATEX NO)
 set(DOXYGEN_QUIET YES)
@@ -41,4 +41,4 @@ set(DOXYGEN_INCLUDE_PATH ${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/inc
 file(GLOB mintow_public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/Mintow/*.h)
 doxygen_add_docs(docs ${mintow_public_headers} ${PROJECT_BINARY_DIR}/include/Mintow/Version.h
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    COMMENT "API reference in ${PROJECT_BINARY_DIR}/docs/html")
+    COMMENT "API reference in ${PROJECT_BINARY_DIR}/api/html")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <Mintow/BaseArray.h>
 
 #include "Storage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <Mintow/BaseList.h>
 
 #include "Storage.h"

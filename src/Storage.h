@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the library: the one way the containers take and give back memory.
 #ifndef MINTOW_SRC_STORAGE_H
 #define MINTOW_SRC_STORAGE_H

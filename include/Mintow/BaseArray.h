@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MINTOW_BASEARRAY_H
 #define MINTOW_BASEARRAY_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MINTOW_BASELIST_H
 #define MINTOW_BASELIST_H
 
