@@ -9,5 +9,6 @@ test "$(pkg-config --modversion mintow)" = 1.0.0.1
 # pkg-config escapes blanks in paths with a backslash: the shell's own parsing undoes it.
 eval "set -- $(pkg-config --cflags --libs mintow)"
 "$cxx" -std=c++11 -o "$out" "$source" "$@"
+libdir=
 eval "libdir=$(pkg-config --variable=libdir mintow)"
 LD_LIBRARY_PATH=$libdir "$out"

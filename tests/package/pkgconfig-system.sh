@@ -21,6 +21,11 @@ check() {
     fi
 }
 
+# pkg-config ends its flags with a blank.
+flags() {
+    PKG_CONFIG_LIBDIR=$1 pkg-config --cflags --libs mintow | sed 's/ *$//'
+}
+
 # stage PREFIX [CMAKE_OPTIONS...]: builds and installs into $work/stage; prints the .pc directory.
 stage() {
     prefix=$1
@@ -39,8 +44,7 @@ stage() {
 # A /usr install: the staged file is the one the package ships, and pkg-config drops
 # -I/usr/include and -L/usr/lib/<multiarch> from it as the system's own.
 pcdir=$(stage /usr)
-flags=$(PKG_CONFIG_LIBDIR=$pcdir pkg-config --cflags --libs mintow)
-check "/usr: pkg-config --cflags --libs" "-lMintow" "$(echo $flags)"
+check "/usr: pkg-config --cflags --libs" "-lMintow" "$(flags "$pcdir")"
 check "/usr: prefix" "prefix=/usr" "$(grep '^prefix=' "$pcdir/mintow.pc")"
 
 # Absolute install directories stand as given, not appended to the prefix.
@@ -48,14 +52,14 @@ pcdir=$(stage /opt/mintow -DCMAKE_INSTALL_LIBDIR=/opt/mintow-lib/lib64 \
     -DCMAKE_INSTALL_INCLUDEDIR=/opt/mintow-include)
 check "absolute: libdir" /opt/mintow-lib/lib64 \
     "$(PKG_CONFIG_LIBDIR=$pcdir pkg-config --variable=libdir mintow)"
-flags=$(PKG_CONFIG_LIBDIR=$pcdir pkg-config --cflags --libs mintow)
 check "absolute: pkg-config --cflags --libs" "-I/opt/mintow-include -L/opt/mintow-lib/lib64 -lMintow" \
-    "$(echo $flags)"
+    "$(flags "$pcdir")"
 
 # Relocation: --define-prefix takes the prefix from where the file lies.
 pcdir=$(stage /opt/mintow -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include)
 mv "$work/stage/opt/mintow" "$work/moved"
 # pkg-config escapes blanks in what it prints; the shell's parsing undoes that.
+libdir=
 eval "libdir=$(PKG_CONFIG_LIBDIR=$work/moved/lib/pkgconfig \
     pkg-config --define-prefix --variable=libdir mintow)"
 check "relocated: libdir" "$work/moved/lib" "$libdir"
