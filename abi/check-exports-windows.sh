@@ -18,7 +18,9 @@ nm=${NM:-x86_64-w64-mingw32-nm}
 
 list() {
     "$objdump" -p "$1" |
-        awk '/^\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && NF == 0 { on = 0 } on { print $NF }' |
+        awk '/^\[Ordinal\/Name Pointer\] Table/ { on = 1; next }
+            on && NF == 0 { on = 0 }
+            on { print $NF }' |
         c++filt | LC_ALL=C sort -u
 }
 
@@ -66,7 +68,9 @@ entries() {
         awk '/^ [0-9a-f]+ / {
                 for (i = 2; i <= 5 && $i ~ /^[0-9a-f]+$/; ++i) words[n++] = $i
             }
-            function flip(w) { return substr(w, 7, 2) substr(w, 5, 2) substr(w, 3, 2) substr(w, 1, 2) }
+            function flip(w) {
+                return substr(w, 7, 2) substr(w, 5, 2) substr(w, 3, 2) substr(w, 1, 2)
+            }
             END {
                 for (i = 0; i + 1 < n; i += 2) {
                     value = flip(words[i + 1]) flip(words[i])
@@ -92,8 +96,8 @@ check ".CRT\$XC (C++ initialisers)" __xc_a __xc_z ""
 check ".CRT\$XL (TLS callbacks)" __xl_a __xl_z "__dyn_tls_dtor __dyn_tls_init"
 
 # Nor exit handlers, guarded local statics or thread-local data of its own.
-found=$(grep -Eo '_GLOBAL__sub_[ID]_[^ ]*|__cxa_atexit|__cxa_thread_atexit[^ ]*|__cxa_guard_acquire|__emutls_[^ ]*' \
-    "$scratch/symbols" | sort -u || true)
+pattern='_GLOBAL__sub_[ID]_[^ ]*|__cxa_atexit|__cxa_thread_atexit[^ ]*|__cxa_guard_acquire'
+found=$(grep -Eo "$pattern|__emutls_[^ ]*" "$scratch/symbols" | sort -u || true)
 if [ -n "$found" ]; then
     echo "load-time code or thread-local state:"
     echo "$found"
