@@ -398,8 +398,9 @@ public:
     }
     /// Makes the capacity at least n through the module's growth, taking one block, and leaves
     /// the items as they are; a capacity of n or more already changes nothing (the block is
-    /// never released or shrunk). Invalidates every pointer when it grows. On std::bad_alloc
-    /// nothing changed.
+    /// never released or shrunk). The base grows to a count beyond the capacity plus
+    /// GROWTH_SLACK, so the new capacity is the larger of n and capacity() + GROWTH_SLACK + 1.
+    /// Invalidates every pointer when it grows. On std::bad_alloc nothing changed.
     void reserve(size_type n) {
         if (n > capacity()) {
             Grow(static_cast<std::int64_t>(std::min<std::uint64_t>(
