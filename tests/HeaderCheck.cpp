@@ -5,6 +5,7 @@
 #include <Mintow/TypedList.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // The templates' members compile only when instantiated: instantiate them all here.
 namespace {
@@ -18,10 +19,14 @@ template class CTypedList<CheckedItem>;
 template class CTypedList<CheckedItem>::Iterator<CheckedItem>;
 template class CTypedList<CheckedItem>::Iterator<const CheckedItem>;
 
-// The standard container idiom with an unsigned index compiles without a conversion warning.
+// Loops over an unsigned index up to size() and over the base's signed index up to GetCount()
+// both compile without a conversion warning.
 void FillEvery(CTypedArray<int>& items, int value);
 void FillEvery(CTypedArray<int>& items, int value) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i] = value;
+    }
+    for (std::int32_t i = 0; i < items.GetCount(); ++i) {
+        items[i] += value;
     }
 }

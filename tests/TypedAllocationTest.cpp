@@ -303,7 +303,7 @@ TEST_F(TypedAllocation, OwnItemsAsArgumentsKeepTheirValueAcrossGrowth) {
         {"InsertItemAt(0, [3])", [](Array& a) { a.InsertItemAt(0, a[3]); }, {4, 1, 2, 3, 4}},
         {"SetAt(4, [0])", [](Array& a) { a.SetAt(4, a[0]); }, {1, 2, 3, 4, 1}},
     };
-    for (std::size_t capacity : {4, 20}) {
+    for (std::size_t capacity : {std::size_t{4}, std::size_t{20}}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", capacity " << capacity);
             Array array = Filled(4, capacity);

@@ -38,7 +38,8 @@
 ///   32-bit byte count allows; beyond that, growth fails as the base fails.
 ///
 /// Counts: size_type is std::size_t, so loops over `i < size()` with a std::size_t index need no
-/// cast; the count itself stays a signed 32-bit value as in the base. A request for more items or
+/// cast (operator[] takes any integer type); the count itself stays a signed 32-bit value as in
+/// the base. A request for more items or
 /// bytes than a signed 32-bit integer holds throws std::bad_alloc with what() "bad allocation",
 /// exactly as the module fails exhausted memory, and changes nothing.
 ///
@@ -271,13 +272,17 @@ public:
         return Items();
     }
 
-    /// The item at `index`, unchecked: the caller keeps index < size(). GetItemDataAddress is
-    /// the checked form. O(1).
-    T& operator[](size_type index) {
+    /// The item at `index`, unchecked: the caller keeps 0 <= index < size(). GetItemDataAddress
+    /// is the checked form. O(1). The index may be of any integer type, so that a loop over a
+    /// std::size_t up to size() and one over a std::int32_t up to GetCount() both compile
+    /// without a conversion warning.
+    template <class Index, class = typename std::enable_if<std::is_integral<Index>::value>::type>
+    T& operator[](Index index) {
         return Items()[index];
     }
-    /// The read-only item at `index`, unchecked: the caller keeps index < size().
-    const T& operator[](size_type index) const {
+    /// The read-only item at `index`, unchecked: the caller keeps 0 <= index < size().
+    template <class Index, class = typename std::enable_if<std::is_integral<Index>::value>::type>
+    const T& operator[](Index index) const {
         return Items()[index];
     }
     /// The first item, unchecked: the caller keeps the array non-empty. O(1).
