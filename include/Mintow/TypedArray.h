@@ -32,26 +32,28 @@
 /// - AddItem, InsertItemAt, SetAt, ReplaceItemAt, SetSize and resize() grow as the base does: a
 ///   request beyond the capacity takes a block of exactly the needed count + GROWTH_SLACK slots,
 ///   so n appends one at a time copy O(n^2) bytes in all.
-/// - push_back, insert, the range constructor and reserve() grow geometrically: a full array
-///   doubles its capacity (at least GROWTH_SLACK + 1 slots), so n push_backs cost O(n) in all.
-///   The doubling goes through the base's SetSize and is clamped to the largest block that a
-///   32-bit byte count allows; beyond that, growth fails as the base fails.
+/// - push_back and insert grow geometrically: a full array doubles its capacity (an empty one
+///   takes GROWTH_SLACK + 1 slots), so n push_backs cost O(n) in all. The doubling goes through
+///   the base's SetSize and is clamped to the largest block that a 32-bit byte count allows;
+///   beyond that, growth fails as the base fails. reserve(n) and the range constructor take one
+///   block of at least n slots up front, through the same SetSize.
 ///
 /// Counts: size_type is std::size_t, so loops over `i < size()` with a std::size_t index need no
 /// cast (operator[] takes any integer type); the count itself stays a signed 32-bit value as in
-/// the base. A request for more items or
-/// bytes than a signed 32-bit integer holds throws std::bad_alloc with what() "bad allocation",
-/// exactly as the module fails exhausted memory, and changes nothing.
+/// the base. A request for more items or bytes than a signed 32-bit integer holds throws
+/// std::bad_alloc with what() "bad allocation", exactly as the module fails exhausted memory,
+/// and changes nothing.
 ///
 /// T must be trivially copyable: items are copied as raw bytes and no constructor or destructor
 /// ever runs on them (new items read as zero bytes). Every slot is aligned for T: the block comes
 /// from the global operator new, and slot offsets are multiples of sizeof(T), hence of alignof(T).
 ///
 /// Invalidation: pointers, references and iterators into the array stay valid until the block is
-/// replaced (growth beyond the capacity; CloneFrom or assignment into a smaller capacity; SetData;
-/// a move or swap, which hands the block to the other array) or released (RemoveAll, destruction).
-/// An insertion or a removal at index i moves the items from i on, so what pointed at them then
-/// points at other items; end() moves with every change of the count.
+/// replaced (growth beyond the capacity; CloneFrom or assignment into a smaller capacity; SetData)
+/// or released (RemoveAll, destruction, being assigned by a move). An insertion or a removal at
+/// index i moves the items from i on, so what pointed at them then points at other items; end()
+/// moves with every change of the count. After a move or swap, pointers stay valid but point
+/// into the array that now holds the block.
 ///
 /// Copies are deep: copying or assigning is the base's copy or assignment, sized with sizeof(T).
 /// Moves and swaps hand the block over: they allocate nothing and cannot throw.
