@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built only by the typed_refusal tests, which expect it not to compile. Either a typed container
 // (REFUSED_CONTAINER) of an item type it must refuse (REFUSED_ITEM), or a call (REFUSED_CALL, a
 // number) that mixes item types or bypasses the item type, which the typed calls must refuse.
