@@ -6,6 +6,9 @@
 #include <Mintow/TypedList.h>
 #include <Mintow/Version.h>
 
+#include <cstddef>
+#include <cstdint>
+
 // The templates' members compile only when instantiated: instantiate them all here.
 namespace {
 struct CheckedItem {
@@ -30,3 +33,15 @@ static_assert(SameText(MINTOW_VERSION, EXPECTED_VERSION), "MINTOW_VERSION spells
 #if MINTOW_VERSION_MAJOR < 1
 #error "the version components are usable in #if"
 #endif
+
+// Loops over an unsigned index up to size() and over the base's signed index up to GetCount()
+// both compile without a conversion warning.
+void FillEvery(CTypedArray<int>& items, int value);
+void FillEvery(CTypedArray<int>& items, int value) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i] = value;
+    }
+    for (std::int32_t i = 0; i < items.GetCount(); ++i) {
+        items[i] += value;
+    }
+}
