@@ -173,15 +173,15 @@ struct Operation {
     On on;
     // Where it allocates, in the order the model replays them; each must fail in some run.
     std::vector<const char*> sites;
-    // The step applies at all in this state; otherwise the model and the library both skip it.
-    // Null: whenever its target exists.
-    bool (*applies)(const Model&, const Step&);
     // The model of the step, its allocations replayed by `allocations`.
     Outcome (*model)(Model&, const Step&, Allocations&);
-    // What the step needs that allocates. Null: the item Item(b) for the target.
-    void (*prepare)(World&, const Model&, const Step&, Prepared&);
     // The library call; it allocates nothing but what the library allocates.
     void (*run)(World&, const Step&, const Prepared&);
+    // The step applies at all in this state; otherwise the model and the library both skip it.
+    // Null: whenever its target exists.
+    bool (*applies)(const Model&, const Step&) = nullptr;
+    // What the step needs that allocates. Null: the item Item(b) for the target.
+    void (*prepare)(World&, const Model&, const Step&, Prepared&) = nullptr;
 };
 
 // One step of a workload: an operation on container `target` with two arguments, whose meaning
@@ -299,7 +299,6 @@ const Operation SetSize{
     "SetSize",
     On::Array,
     {"growth"},
-    nullptr,
     [](Model& m, const Step& s, Allocations& allocations) {
         ArrayModel& a = m.arrays[s.target];
         if (s.a >= 0 && s.a != Count(a.items) && !Grow(a, s.a, allocations, 0)) {
@@ -307,7 +306,6 @@ const Operation SetSize{
         }
         return Outcome::Done;
     },
-    nullptr,
     [](World& w, const Step& s, const Prepared&) { w.arrays[s.target]->SetSize(s.a); }};
 
 // AddItem(b: value)
@@ -315,7 +313,6 @@ const Operation AddItem{
     "AddItem",
     On::Array,
     {"growth"},
-    nullptr,
     [](Model& m, const Step& s, Allocations& allocations) {
         ArrayModel& a = m.arrays[s.target];
         if (!Grow(a, Count(a.items) + 1, allocations, 0)) {
@@ -324,27 +321,19 @@ const Operation AddItem{
         a.items.back() = Item(s.b, kArrayItemSize);
         return Outcome::Done;
     },
-    nullptr,
     [](World& w, const Step& s, const Prepared& p) { w.arrays[s.target]->AddItem(p.item.data()); }};
 
 // SetAt(a: index, b: value)
-const Operation SetAt{"SetAt",
-                      On::Array,
-                      {"growth"},
-                      nullptr,
-                      SetAtModel,
-                      nullptr,
-                      [](World& w, const Step& s, const Prepared& p) {
-                          w.arrays[s.target]->SetAt(s.a, p.item.data());
-                      }};
+const Operation SetAt{
+    "SetAt", On::Array, {"growth"}, SetAtModel, [](World& w, const Step& s, const Prepared& p) {
+        w.arrays[s.target]->SetAt(s.a, p.item.data());
+    }};
 
 // ReplaceItemAt(a: index, b: value)
 const Operation ReplaceItemAt{"ReplaceItemAt",
                               On::Array,
                               {"growth"},
-                              nullptr,
                               SetAtModel,
-                              nullptr,
                               [](World& w, const Step& s, const Prepared& p) {
                                   w.arrays[s.target]->ReplaceItemAt(s.a, p.item.data());
                               }};
@@ -353,7 +342,6 @@ const Operation ReplaceItemAt{"ReplaceItemAt",
 const Operation InsertItemAt{"InsertItemAt",
                              On::Array,
                              {"first growth", "second growth"},
-                             nullptr,
                              [](Model& m, const Step& s, Allocations& allocations) {
                                  ArrayModel& a = m.arrays[s.target];
                                  if (s.a < 0) {
@@ -374,7 +362,6 @@ const Operation InsertItemAt{"InsertItemAt",
                                  a.items[static_cast<std::size_t>(s.a)] = item;
                                  return Outcome::Done;
                              },
-                             nullptr,
                              [](World& w, const Step& s, const Prepared& p) {
                                  w.arrays[s.target]->InsertItemAt(s.a, p.item.data());
                              }};
@@ -383,7 +370,6 @@ const Operation InsertItemAt{"InsertItemAt",
 const Operation CloneFrom{"CloneFrom",
                           On::Array,
                           {"new block"},
-                          BothArraysExist,
                           [](Model& m, const Step& s, Allocations& allocations) {
                               ArrayModel& a = m.arrays[s.target];
                               const std::vector<Bytes> items = m.arrays[s.a].items;
@@ -399,26 +385,26 @@ const Operation CloneFrom{"CloneFrom",
                               a.items = items;
                               return Outcome::Done;
                           },
-                          nullptr,
                           [](World& w, const Step& s, const Prepared&) {
                               w.arrays[s.target]->CloneFrom(&*w.arrays[s.a]);
-                          }};
+                          },
+                          BothArraysExist};
 
 // SetData(a: first value, b: items): Item(a) .. Item(a + b - 1) from a caller's block.
 const Operation SetData{"SetData",
                         On::Array,
                         {"new block"},
-                        nullptr,
                         [](Model& m, const Step& s, Allocations& allocations) {
                             return SetDataModel(
                                 m, s, allocations,
                                 ItemsOf(ItemsBlock(s.a, s.b, kArrayItemSize), kArrayItemSize));
                         },
-                        [](World&, const Model&, const Step& s, Prepared& p) {
-                            p.block = ItemsBlock(s.a, s.b, kArrayItemSize);
-                        },
                         [](World& w, const Step& s, const Prepared& p) {
                             w.arrays[s.target]->SetData(p.block.data(), kArrayItemSize, s.b);
+                        },
+                        nullptr,
+                        [](World&, const Model&, const Step& s, Prepared& p) {
+                            p.block = ItemsBlock(s.a, s.b, kArrayItemSize);
                         }};
 
 // SetData(a: first slot, b: items) from the array's own block; skipped while it has fewer.
@@ -426,25 +412,23 @@ const Operation SetDataInside{
     "SetData from its own block",
     On::Array,
     {"new block"},
-    [](const Model& m, const Step& s) {
-        return m.arrays[s.target].exists && s.a + s.b <= Count(m.arrays[s.target].items);
-    },
     [](Model& m, const Step& s, Allocations& allocations) {
         const std::vector<Bytes>& items = m.arrays[s.target].items;
         return SetDataModel(m, s, allocations,
                             std::vector<Bytes>(items.begin() + s.a, items.begin() + s.a + s.b));
     },
-    nullptr,
     [](World& w, const Step& s, const Prepared&) {
         TestArray& a = *w.arrays[s.target];
         a.SetData(a.GetItemDataAddress(s.a), kArrayItemSize, s.b);
+    },
+    [](const Model& m, const Step& s) {
+        return m.arrays[s.target].exists && s.a + s.b <= Count(m.arrays[s.target].items);
     }};
 
 // The copy constructor (a: source array), into the target's place of its own.
 const Operation CopyArray{"array copy constructor",
                           On::Array,
                           {"block"},
-                          SourceArrayExists,
                           [](Model& m, const Step& s, Allocations& allocations) {
                               ArrayModel& a = m.arrays[s.target];
                               const ArrayModel source = m.arrays[s.a];
@@ -456,18 +440,17 @@ const Operation CopyArray{"array copy constructor",
                               a = source;
                               return Outcome::Done;
                           },
-                          nullptr,
                           [](World& w, const Step& s, const Prepared&) {
                               w.arrays[s.target].reset();
                               w.arrays[s.target].emplace(*w.arrays[s.a]);
-                          }};
+                          },
+                          SourceArrayExists};
 
 // Copy assignment (a: source array).
 const Operation AssignArray{
     "array copy assignment",
     On::Array,
     {"new block"},
-    BothArraysExist,
     [](Model& m, const Step& s, Allocations& allocations) {
         if (s.target == s.a) {
             return Outcome::Done;
@@ -485,15 +468,14 @@ const Operation AssignArray{
         a.items = items;
         return Outcome::Done;
     },
-    nullptr,
-    [](World& w, const Step& s, const Prepared&) { *w.arrays[s.target] = *w.arrays[s.a]; }};
+    [](World& w, const Step& s, const Prepared&) { *w.arrays[s.target] = *w.arrays[s.a]; },
+    BothArraysExist};
 
 // RemoveAt(a: index)
 const Operation RemoveAt{
     "RemoveAt",
     On::Array,
     {},
-    nullptr,
     [](Model& m, const Step& s, Allocations&) {
         std::vector<Bytes>& items = m.arrays[s.target].items;
         if (s.a >= 0 && s.a < Count(items)) {
@@ -501,7 +483,6 @@ const Operation RemoveAt{
         }
         return Outcome::Done;
     },
-    nullptr,
     [](World& w, const Step& s, const Prepared&) { w.arrays[s.target]->RemoveAt(s.a); }};
 
 // RemoveAll()
@@ -509,12 +490,10 @@ const Operation RemoveAll{
     "RemoveAll",
     On::Array,
     {},
-    nullptr,
     [](Model& m, const Step& s, Allocations&) {
         m.arrays[s.target] = ArrayModel{};
         return Outcome::Done;
     },
-    nullptr,
     [](World& w, const Step& s, const Prepared&) { w.arrays[s.target]->RemoveAll(); }};
 
 // AddItem(b: value)
@@ -522,86 +501,83 @@ const Operation ListAdd{
     "list AddItem",
     On::List,
     kInsertionSites,
-    nullptr,
     [](Model& m, const Step& s, Allocations& allocations) {
         return InsertModel(m, s, allocations, Count(m.lists[s.target].items), true);
     },
-    ListItem,
-    [](World& w, const Step& s, const Prepared& p) { w.lists[s.target]->AddItem(p.item.data()); }};
+    [](World& w, const Step& s, const Prepared& p) { w.lists[s.target]->AddItem(p.item.data()); },
+    nullptr,
+    ListItem};
 
 // InsertHeaderItem(b: value)
 const Operation ListHeader{"list InsertHeaderItem",
                            On::List,
                            kInsertionSites,
-                           nullptr,
                            [](Model& m, const Step& s, Allocations& allocations) {
                                return InsertModel(m, s, allocations, 0, true);
                            },
-                           ListItem,
                            [](World& w, const Step& s, const Prepared& p) {
                                w.lists[s.target]->InsertHeaderItem(p.item.data());
-                           }};
+                           },
+                           nullptr,
+                           ListItem};
 
 // InsertItemBefore(a: node position, b: value)
 const Operation ListBefore{"list InsertItemBefore",
                            On::List,
                            kNodeSites,
-                           HasNodes,
                            [](Model& m, const Step& s, Allocations& allocations) {
                                return InsertModel(m, s, allocations,
                                                   NodePosition(m.lists[s.target], s), false);
                            },
-                           ListItemBeside,
                            [](World& w, const Step& s, const Prepared& p) {
                                w.lists[s.target]->InsertItemBefore(p.node, p.item.data());
-                           }};
+                           },
+                           HasNodes,
+                           ListItemBeside};
 
 // InsertItemAfter(a: node position, b: value)
 const Operation ListAfter{"list InsertItemAfter",
                           On::List,
                           kNodeSites,
-                          HasNodes,
                           [](Model& m, const Step& s, Allocations& allocations) {
                               return InsertModel(m, s, allocations,
                                                  NodePosition(m.lists[s.target], s) + 1, false);
                           },
-                          ListItemBeside,
                           [](World& w, const Step& s, const Prepared& p) {
                               w.lists[s.target]->InsertItemAfter(p.node, p.item.data());
-                          }};
+                          },
+                          HasNodes,
+                          ListItemBeside};
 
 // The copy constructor (a: source list), into the target's place of its own.
 const Operation CopyList{"list copy constructor",
                          On::List,
                          kNodeSites,
-                         SourceListExists,
                          [](Model& m, const Step& s, Allocations& allocations) {
                              return CopyListModel(m, s, allocations, false);
                          },
-                         nullptr,
                          [](World& w, const Step& s, const Prepared&) {
                              w.lists[s.target].reset();
                              w.lists[s.target].emplace(*w.lists[s.a]);
-                         }};
+                         },
+                         SourceListExists};
 
 // Copy assignment (a: source list).
 const Operation AssignList{
     "list copy assignment",
     On::List,
     kNodeSites,
-    BothListsExist,
     [](Model& m, const Step& s, Allocations& allocations) {
         return CopyListModel(m, s, allocations, true);
     },
-    nullptr,
-    [](World& w, const Step& s, const Prepared&) { *w.lists[s.target] = *w.lists[s.a]; }};
+    [](World& w, const Step& s, const Prepared&) { *w.lists[s.target] = *w.lists[s.a]; },
+    BothListsExist};
 
 // RemoveHeader()
 const Operation ListRemoveHeader{
     "list RemoveHeader",
     On::List,
     {},
-    nullptr,
     [](Model& m, const Step& s, Allocations&) {
         std::vector<Bytes>& items = m.lists[s.target].items;
         if (!items.empty()) {
@@ -609,7 +585,6 @@ const Operation ListRemoveHeader{
         }
         return Outcome::Done;
     },
-    nullptr,
     [](World& w, const Step& s, const Prepared&) { w.lists[s.target]->RemoveHeader(); }};
 
 Prepared Prepare(World& w, const Model& m, const Step& s) {
