@@ -30,8 +30,9 @@
 /// it leaves behind.
 ///
 /// Pointers from GetData and GetItemDataAddress stay valid until the block is replaced (growth
-/// beyond the capacity, CloneFrom into a smaller capacity, SetData) or released (RemoveAll,
-/// destruction). Items move within the block when items before them are inserted or removed.
+/// beyond the capacity, CloneFrom or assignment into a smaller capacity, SetData) or released
+/// (RemoveAll, destruction). Items move within the block when items before them are inserted or
+/// removed.
 ///
 /// Not thread-safe: callers serialise all access to one array.
 class MINTOW_EXPORT CBaseArray {
@@ -55,7 +56,8 @@ public:
     /// Assigning an array to itself changes nothing.
     CBaseArray& operator=(const CBaseArray& other);
 
-    /// The size of one item in bytes; 0 in the base class.
+    /// The size of one item in bytes; 0 in the base class. Each operation asks for it at most
+    /// once (the copy constructor asks other), so an override need not be cheap.
     virtual std::int32_t GetItemSize() const;
 
     /// The block, or null while the array holds none.

@@ -43,7 +43,7 @@ private:
 ///
 /// Each node owns a separately allocated copy of its item. Clients walk the list themselves: from
 /// GetHeader() along GetNext() until null, or from GetTail() along GetPrev() until null. Every
-/// operation but RemoveAll runs in constant time.
+/// operation but RemoveAll, the destructor and the two copy operations runs in constant time.
 ///
 /// Out of memory: the only exception any member lets out is std::bad_alloc, whose what() reads
 /// "bad allocation", and only the insertions and the copy operations let it out. Each insertion
