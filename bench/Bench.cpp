@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each workload on Mintow, on its floor (the same allocations and byte moves written out by hand,
 // see floor/Floor.h) and on the peers: GLib's GArray and GQueue, std::vector and std::list. Items
 // are 16 bytes; every benchmark counts n items processed per iteration, so items_per_second gives

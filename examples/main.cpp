@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An example client: a typed array of 2-D points derived from CBaseArray by hand, the same array
 // through the library's CTypedArray<T>, and a list of records held in a CTypedList<T>.
 #include <Mintow/BaseArray.h>

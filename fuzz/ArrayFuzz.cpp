@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzz target for CBaseArray: every input decodes into an item size and a sequence
 // of operations on two arrays, each applied to the library and to a plain model of the documented
 // algorithms, with out-of-memory injected where the input says. After every operation the two

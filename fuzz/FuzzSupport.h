@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets: a divergence check, the model of the allocator and a sequential
 // reader of the fuzz input.
 #ifndef MINTOW_FUZZ_FUZZSUPPORT_H

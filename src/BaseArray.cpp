@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item array. CBaseArray is exported whole, so every member it declares, private and static
 // ones included, is an exported name: a helper made a member would widen the module's interface.
 // The helpers are therefore free functions in the anonymous namespace below, and since they have

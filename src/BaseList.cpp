@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The linked list and its node. Both classes are exported whole, so any member they declare, even
 // a private or a static one, is an exported name. What the members share is therefore written as
 // free functions in the anonymous namespace below, with internal linkage; the ones that need the

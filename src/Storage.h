@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the library: the one size limit, the one way the containers take and give back
 // memory, the holder that owns a block while a step may still fail, the byte moves, and the test
 // the sources' layout assertions share.

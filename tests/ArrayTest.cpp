@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/Limits.h"
 #include "support/Seed.h"
 #include "support/TestContainers.h"

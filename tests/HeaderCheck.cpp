@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Compiled as C++11 with warnings as errors: each public header must stand on its own.
 #include <Mintow/BaseArray.h>
 #include <Mintow/BaseList.h>
 #include <Mintow/TypedArray.h>
 #include <Mintow/TypedList.h>
+#include <Mintow/Version.h>
 
 // The templates' members compile only when instantiated: instantiate them all here.
 namespace {
@@ -15,3 +17,16 @@ template class CTypedArray<CheckedItem>;
 template class CTypedList<CheckedItem>;
 template class CTypedList<CheckedItem>::Iterator<CheckedItem>;
 template class CTypedList<CheckedItem>::Iterator<const CheckedItem>;
+
+static_assert(MINTOW_VERSION_MAJOR == EXPECTED_MAJOR && MINTOW_VERSION_MINOR == EXPECTED_MINOR &&
+                  MINTOW_VERSION_PATCH == EXPECTED_PATCH && MINTOW_VERSION_TWEAK == EXPECTED_TWEAK,
+              "Version.h holds the package's version");
+namespace {
+constexpr bool SameText(const char* a, const char* b) {
+    return *a == *b && (*a == '\0' || SameText(a + 1, b + 1));
+}
+} // namespace
+static_assert(SameText(MINTOW_VERSION, EXPECTED_VERSION), "MINTOW_VERSION spells the version");
+#if MINTOW_VERSION_MAJOR < 1
+#error "the version components are usable in #if"
+#endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/ListCheck.h"
 #include "support/Seed.h"
 #include "support/TestContainers.h"

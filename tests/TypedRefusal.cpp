@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built only by the typed_refusal tests, which expect it not to compile: a typed container
 // (REFUSED_CONTAINER) of an item type it must refuse (REFUSED_ITEM).
 #include <Mintow/TypedArray.h>

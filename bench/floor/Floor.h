@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of each benchmark workload: the allocations and byte moves that the containers'
 // contract prescribes, written out by hand with no container around them. It is built as a
 // shared library of its own so that each per-item call pays the same cross-module call as a call

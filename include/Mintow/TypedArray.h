@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MINTOW_TYPEDARRAY_H
 #define MINTOW_TYPEDARRAY_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MINTOW_TYPEDLIST_H
 #define MINTOW_TYPEDLIST_H
 
