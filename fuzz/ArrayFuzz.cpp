@@ -737,7 +737,7 @@ private:
         switch (op) {
         case kPushBack: {
             Bytes holder;
-            const Item item = TakeItem(a, holder);
+            const Item item = ItemArgument(a, holder);
             if (!model([&] {
                     model_.PushBack(next, heap, item.bytes);
                     return 0;
@@ -753,7 +753,7 @@ private:
         case kInsert: {
             const std::int64_t index = in_.Next32() % (next.count + 1);
             Bytes holder;
-            const Item item = TakeItem(a, holder, true);
+            const Item item = ItemArgument(a, holder, true);
             if (!model([&] {
                     model_.Insert(next, heap, index, item.bytes);
                     return index;
