@@ -32,6 +32,11 @@ if [ ! -f "$ready" ]; then
         flock 9
         if [ ! -f "$ready" ]; then
             "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+            # wineboot returns while the processes it started still write the new prefix; a
+            # program started then may fail at once, with nothing printed. Wait for the server
+            # to end with them, then start it apart again, as above.
+            "$server" -w </dev/null >/dev/null 2>&1 9>&- || true
+            "$server" -p10 </dev/null >/dev/null 2>&1 9>&- || true
             touch "$ready"
         fi
     ) 9>"$prefix.lock"
