@@ -53,6 +53,13 @@ public:
     }
 };
 
+// The floor's array as a client module writes one: the floor asks this override, across the
+// module boundary, for the item size, as Mintow asks ItemArray's.
+class FloorArray final : public benchfloor::Array {
+public:
+    std::int32_t GetItemSize() const override { return kItemSize; }
+};
+
 std::int32_t N(const benchmark::State& state) {
     return static_cast<std::int32_t>(state.range(0));
 }
@@ -79,8 +86,7 @@ void GetMintow(benchmark::State& state) {
 }
 
 void GetFloor(benchmark::State& state) {
-    benchfloor::Array array;
-    array.itemSize = kItemSize;
+    FloorArray array;
     for (std::int32_t i = 0; i < N(state); ++i) {
         benchfloor::AddItem(array, MakeItem(i).data());
     }
@@ -125,8 +131,7 @@ void SetMintow(benchmark::State& state) {
 }
 
 void SetFloor(benchmark::State& state) {
-    benchfloor::Array array;
-    array.itemSize = kItemSize;
+    FloorArray array;
     benchfloor::SetSize(array, N(state));
     for (auto _ : state) {
         for (std::int32_t i = 0; i < N(state); ++i) {
@@ -168,8 +173,7 @@ void FrontMintow(benchmark::State& state) {
 }
 
 void FrontFloor(benchmark::State& state) {
-    benchfloor::Array array;
-    array.itemSize = kItemSize;
+    FloorArray array;
     benchfloor::SetSize(array, N(state));
     benchfloor::SetSize(array, 0);
     for (auto _ : state) {
@@ -213,8 +217,7 @@ void AppendMintow(benchmark::State& state) {
 
 void AppendFloor(benchmark::State& state) {
     for (auto _ : state) {
-        benchfloor::Array array;
-        array.itemSize = kItemSize;
+        FloorArray array;
         for (std::int32_t i = 0; i < N(state); ++i) {
             benchfloor::AddItem(array, kItem.data());
         }
@@ -249,8 +252,7 @@ void PresizedMintow(benchmark::State& state) {
 
 void PresizedFloor(benchmark::State& state) {
     for (auto _ : state) {
-        benchfloor::Array array;
-        array.itemSize = kItemSize;
+        FloorArray array;
         benchfloor::SetSize(array, N(state));
         for (std::int32_t i = 0; i < N(state); ++i) {
             benchfloor::SetAt(array, i, kItem.data());
@@ -301,11 +303,13 @@ void ListFloor(benchmark::State& state) {
         for (std::int32_t i = 0; i < N(state); ++i) {
             benchfloor::InsertItemAfter(list, list.tail, kItem.data());
         }
-        for (const benchfloor::Node* node = list.header; node != nullptr; node = node->next) {
+        for (const benchfloor::Node* node = list.header; node != nullptr;
+             node = benchfloor::GetNext(node)) {
             benchfloor::GetItemData(list, node, buffer.data());
             benchmark::DoNotOptimize(buffer);
         }
-        for (const benchfloor::Node* node = list.tail; node != nullptr; node = node->prev) {
+        for (const benchfloor::Node* node = list.tail; node != nullptr;
+             node = benchfloor::GetPrev(node)) {
             benchfloor::GetItemData(list, node, buffer.data());
             benchmark::DoNotOptimize(buffer);
         }
