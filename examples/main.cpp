@@ -82,8 +82,10 @@ int main() {
     Print("point 4 removed", points);
 
     // The same array without the hand-written class: CTypedArray<Point> reads like a vector.
+    // The typed CloneFrom takes only a CTypedArray<Point>; a hand-written array of the same item
+    // goes through the base's form, named on purpose.
     CTypedArray<Point> copy;
-    copy.CloneFrom(&points);
+    copy.CBaseArray::CloneFrom(&points);
     Print("a typed clone", copy);
     std::sort(copy.begin(), copy.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
     Print("sorted by y", copy);

@@ -4,6 +4,8 @@
 #include <Mintow/TypedArray.h>
 #include <Mintow/TypedList.h>
 
+#include <cstddef>
+
 // The templates' members compile only when instantiated: instantiate them all here.
 namespace {
 struct CheckedItem {
@@ -15,3 +17,11 @@ template class CTypedArray<CheckedItem>;
 template class CTypedList<CheckedItem>;
 template class CTypedList<CheckedItem>::Iterator<CheckedItem>;
 template class CTypedList<CheckedItem>::Iterator<const CheckedItem>;
+
+// The standard container idiom with an unsigned index compiles without a conversion warning.
+void FillEvery(CTypedArray<int>& items, int value);
+void FillEvery(CTypedArray<int>& items, int value) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i] = value;
+    }
+}

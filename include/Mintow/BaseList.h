@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class CBaseList;
+template <class T>
+class CTypedList;
 
 /// A node of a CBaseList: its links and its payload, a block holding the list's private copy of
 /// one item. Nodes are made and released by the list; a node never moves, and its payload stays
@@ -33,6 +35,10 @@ public:
 
 private:
     friend class CBaseList;
+    // The header-only typed list walks the links and reads payloads inline; a friend adds no
+    // exported name and leaves the layout as it is.
+    template <class T>
+    friend class CTypedList;
 
     CListItem* prev;
     CListItem* next;

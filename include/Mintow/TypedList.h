@@ -1,24 +1,37 @@
+// SPDX-License-Identifier: MIT
 #ifndef MINTOW_TYPEDLIST_H
 #define MINTOW_TYPEDLIST_H
 
 #include <Mintow/BaseList.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
-/// A CBaseList of items of type T, with an item size of sizeof(T) and a bidirectional iterator
-/// over the items.
+/// A CBaseList of items of type T, with an item size of sizeof(T), a bidirectional iterator and
+/// the surface of a standard list.
 ///
-/// Header-only: nothing here is exported from the module. The typed calls forward to the base's
-/// operations with the base's results, out-of-memory states and caller's obligations (see
-/// BaseList.h); they hide the base's void* forms on purpose. The iterator walks the nodes
-/// through CListItem::GetNext and GetPrev and reaches payloads through CBaseList::GetItemData:
-/// each step and each dereference is a call into the module, since a node's fields are the
-/// list's alone.
+/// Header-only: nothing here is exported from the module. The typed calls give the base's
+/// results, out-of-memory states and caller's obligations (see BaseList.h) and hide the base's
+/// void* forms on purpose; code that names the base (`list.CBaseList::AddItem(p)`) still reaches
+/// them.
+///
+/// Inline and out of line: the iterator and the payload accessors read a node's links and payload
+/// directly (CListItem befriends CTypedList for this), so walking the list and reading or
+/// overwriting items cost no call into the module. Every insertion and removal calls into the
+/// module, which takes and releases the nodes: every allocation and every out-of-memory state is
+/// the base's own.
+///
+/// Counts: size_type is std::size_t; the count itself stays a signed 32-bit value, and an
+/// insertion into a list of INT32_MAX nodes fails with std::bad_alloc (what() "bad allocation")
+/// and changes nothing, as the base's insertions do.
 ///
 /// T must be trivially copyable: items are copied as raw bytes and no constructor or destructor
 /// ever runs on them. Every payload comes from the global operator new on its own, aligned to
@@ -26,9 +39,12 @@
 ///
 /// Invalidation: insertions invalidate nothing. A node, its payload address and an iterator at
 /// it stay valid until that node is removed (RemoveItem, RemoveHeader, RemoveTail, RemoveAll,
-/// assignment to the list, destruction). end() stays valid as long as the list object lives.
+/// pop_front, pop_back, erase, clear, assignment to the list, destruction). end() stays valid as
+/// long as the list object lives. A move or swap hands the nodes to the other list: nodes,
+/// payloads and iterators other than end() then belong to it.
 ///
-/// Copies: copying or assigning a CTypedList<T> is the base's copy or assignment.
+/// Copies are deep: copying or assigning is the base's copy or assignment, one node and one
+/// payload per item. Moves and swaps hand the nodes over: they allocate nothing and cannot throw.
 template <class T>
 class CTypedList : public CBaseList {
     static_assert(std::is_trivially_copyable<T>::value,
@@ -49,114 +65,371 @@ class CTypedList : public CBaseList {
     class Iterator;
 
 public:
+    /// The item type.
     using value_type = T;
+    /// Sizes; every actual count fits a signed 32-bit integer.
+    using size_type = std::size_t;
+    /// Distances between iterators.
+    using difference_type = std::ptrdiff_t;
+    /// An item in place, in its node's payload.
+    using reference = T&;
+    /// A read-only item in place.
+    using const_reference = const T&;
+    /// A pointer to an item in place.
+    using pointer = T*;
+    /// A pointer to a read-only item in place.
+    using const_pointer = const T*;
+    /// A bidirectional iterator over the items, from the header to the tail.
     using iterator = Iterator<T>;
+    /// A bidirectional iterator over the read-only items.
     using const_iterator = Iterator<const T>;
+    /// Walks the items from the tail to the header.
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    /// Walks the read-only items from the tail to the header.
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     /// An empty list of items of sizeof(T) bytes. Allocates nothing.
     CTypedList() : CBaseList(static_cast<std::int32_t>(sizeof(T))) {}
 
-    /// Appends a node holding a copy of `item` and returns it.
+    /// A list holding copies of `items` in order: one AddItem each, two allocations per item.
+    /// std::bad_alloc propagates, and what was made is released.
+    CTypedList(std::initializer_list<T> items) : CTypedList() {
+        Append(items.begin(), items.end());
+    }
+
+    /// A list holding copies of the items from `first` to `last` in order: one AddItem each.
+    /// std::bad_alloc propagates, and what was made is released.
+    template <class InputIt, class = typename std::enable_if<std::is_convertible<
+                                 typename std::iterator_traits<InputIt>::iterator_category,
+                                 std::input_iterator_tag>::value>::type>
+    CTypedList(InputIt first, InputIt last) : CTypedList() {
+        Append(first, last);
+    }
+
+    /// A deep copy of other's items in order: the base's copy constructor, two allocations per
+    /// item. std::bad_alloc propagates, and what was made is released.
+    CTypedList(const CTypedList& other) = default;
+
+    /// Takes over other's nodes; other is left empty, ready for use. Allocates nothing.
+    CTypedList(CTypedList&& other) noexcept : CTypedList() {
+        Exchange(other);
+    }
+
+    /// Makes this list a deep copy of other: the base's assignment, which builds the copy first
+    /// and on std::bad_alloc leaves this list as it was. Only a list of the same T is accepted.
+    CTypedList& operator=(const CTypedList& other) = default;
+
+    /// Releases this list's nodes and takes over other's; other is left empty, ready for use.
+    /// Allocates nothing. Moving a list into itself changes nothing.
+    CTypedList& operator=(CTypedList&& other) noexcept {
+        if (this != &other) {
+            RemoveAll();
+            Exchange(other);
+        }
+        return *this;
+    }
+
+    /// Releases every node (the base's destructor).
+    ~CTypedList() override = default;
+
+    /// The number of items, as the base's GetCount; also on a const list. Inline, O(1).
+    std::int32_t GetCount() const noexcept {
+        return count;
+    }
+    /// The first node, or null when the list is empty, as the base's GetHeader; also on a const
+    /// list, where the node serves for walking and for the const accessors below. Inline, O(1).
+    CListItem* GetHeader() const noexcept {
+        return header;
+    }
+    /// The last node, or null when the list is empty, as the base's GetTail; also on a const
+    /// list. Inline, O(1).
+    CListItem* GetTail() const noexcept {
+        return tail;
+    }
+
+    /// Appends a node holding a copy of `item` and returns it: the base's AddItem, two
+    /// allocations. On std::bad_alloc nothing changed. `item` may be an item of this list.
     CListItem* AddItem(const T& item) {
         return CBaseList::AddItem(std::addressof(item));
     }
-    /// Makes a node holding a copy of `item` the first node and returns it.
+    /// Makes a node holding a copy of `item` the first node and returns it: the base's
+    /// InsertHeaderItem, two allocations.
     CListItem* InsertHeaderItem(const T& item) {
         return CBaseList::InsertHeaderItem(std::addressof(item));
     }
-    /// Links a node holding a copy of `item` just before `node` and returns it.
+    /// Links a node holding a copy of `item` just before `node` and returns it: the base's
+    /// InsertItemBefore, two allocations.
     CListItem* InsertItemBefore(CListItem* node, const T& item) {
         return CBaseList::InsertItemBefore(node, std::addressof(item));
     }
-    /// Links a node holding a copy of `item` just after `node` and returns it.
+    /// Links a node holding a copy of `item` just after `node` and returns it: the base's
+    /// InsertItemAfter, two allocations.
     CListItem* InsertItemAfter(CListItem* node, const T& item) {
         return CBaseList::InsertItemAfter(node, std::addressof(item));
     }
 
-    /// Overwrites the item of `node` with a copy of `item` and returns `node`.
+    /// Overwrites the item of `node` with a copy of `item` and returns `node`, as the base's
+    /// ReplaceItemData. Inline, O(1). `item` may be an item of this list.
     CListItem* ReplaceItemData(CListItem* node, const T& item) {
-        return CBaseList::ReplaceItemData(node, std::addressof(item));
+        std::memmove(node->data, std::addressof(item), sizeof(T));
+        return node;
     }
-    /// The item of `node` in place.
+    /// The item of `node` in place, as the base's GetItemData. Inline, O(1).
     T* GetItemData(CListItem* node) {
-        return static_cast<T*>(CBaseList::GetItemData(node));
+        return Payload<T>(node);
     }
-    /// Copies the item of `node` into `item`.
-    void GetItemData(CListItem* node, T& item) {
-        CBaseList::GetItemData(node, std::addressof(item));
+    /// The read-only item of `node` in place.
+    const T* GetItemData(CListItem* node) const {
+        return Payload<const T>(node);
+    }
+    /// Copies the item of `node` into `item`, as the base's GetItemData. Inline, O(1).
+    void GetItemData(CListItem* node, T& item) const {
+        std::memmove(static_cast<void*>(std::addressof(item)), node->data, sizeof(T));
     }
 
-    /// The items from the header to the tail; end() can be decremented to the tail.
-    iterator begin() {
+    /// An iterator at `node`, a node of this list; end() for null. O(1).
+    iterator GetIterator(CListItem* node) noexcept {
+        return iterator(this, node);
+    }
+    /// A read-only iterator at `node`, a node of this list; end() for null.
+    const_iterator GetIterator(CListItem* node) const noexcept {
+        return const_iterator(this, node);
+    }
+
+    /// The number of items, as GetCount. O(1).
+    size_type size() const noexcept {
+        return static_cast<size_type>(count);
+    }
+    /// Whether the list holds no items. O(1).
+    bool empty() const noexcept {
+        return count == 0;
+    }
+
+    /// The first item, unchecked: the caller keeps the list non-empty. O(1).
+    T& front() {
+        return *Payload<T>(header);
+    }
+    /// The first read-only item, unchecked: the caller keeps the list non-empty.
+    const T& front() const {
+        return *Payload<const T>(header);
+    }
+    /// The last item, unchecked: the caller keeps the list non-empty. O(1).
+    T& back() {
+        return *Payload<T>(tail);
+    }
+    /// The last read-only item, unchecked: the caller keeps the list non-empty.
+    const T& back() const {
+        return *Payload<const T>(tail);
+    }
+
+    /// The first item; end() when the list is empty.
+    iterator begin() noexcept {
         return iterator(this, header);
     }
-    iterator end() {
+    /// Past the tail; it can be decremented to the tail.
+    iterator end() noexcept {
         return iterator(this, nullptr);
     }
-    // The const iterators hold the list as non-const only to call GetItemData, which changes
-    // nothing; they hand out const items.
-    const_iterator begin() const {
-        return const_iterator(const_cast<CTypedList*>(this), header);
+    /// The first read-only item.
+    const_iterator begin() const noexcept {
+        return const_iterator(this, header);
     }
-    const_iterator end() const {
-        return const_iterator(const_cast<CTypedList*>(this), nullptr);
+    /// Past the tail, for read-only items.
+    const_iterator end() const noexcept {
+        return const_iterator(this, nullptr);
+    }
+    /// The first read-only item.
+    const_iterator cbegin() const noexcept {
+        return begin();
+    }
+    /// Past the tail, for read-only items.
+    const_iterator cend() const noexcept {
+        return end();
+    }
+    /// The tail's item, walking backwards.
+    reverse_iterator rbegin() noexcept {
+        return reverse_iterator(end());
+    }
+    /// Before the header, walking backwards.
+    reverse_iterator rend() noexcept {
+        return reverse_iterator(begin());
+    }
+    /// The tail's read-only item, walking backwards.
+    const_reverse_iterator rbegin() const noexcept {
+        return const_reverse_iterator(end());
+    }
+    /// Before the header, walking backwards over read-only items.
+    const_reverse_iterator rend() const noexcept {
+        return const_reverse_iterator(begin());
+    }
+    /// The tail's read-only item, walking backwards.
+    const_reverse_iterator crbegin() const noexcept {
+        return rbegin();
+    }
+    /// Before the header, walking backwards over read-only items.
+    const_reverse_iterator crend() const noexcept {
+        return rend();
+    }
+
+    /// Appends a copy of `item`: the base's AddItem, two allocations; invalidates nothing. On
+    /// std::bad_alloc nothing changed. `item` may be an item of this list.
+    void push_back(const T& item) {
+        CBaseList::AddItem(std::addressof(item));
+    }
+    /// Makes a copy of `item` the first item: the base's InsertHeaderItem, two allocations;
+    /// invalidates nothing. On std::bad_alloc nothing changed.
+    void push_front(const T& item) {
+        CBaseList::InsertHeaderItem(std::addressof(item));
+    }
+    /// Removes the last item, if any: the base's RemoveTail. O(1); allocates nothing;
+    /// invalidates only the tail's node and iterators at it.
+    void pop_back() {
+        CBaseList::RemoveTail();
+    }
+    /// Removes the first item, if any: the base's RemoveHeader. O(1); allocates nothing;
+    /// invalidates only the header's node and iterators at it.
+    void pop_front() {
+        CBaseList::RemoveHeader();
+    }
+    /// Inserts a copy of `item` before `pos` (end() appends) and returns an iterator at it: the
+    /// base's InsertItemBefore, or AddItem at end(); two allocations, invalidating nothing. On
+    /// std::bad_alloc nothing changed. `item` may be an item of this list.
+    iterator insert(const_iterator pos, const T& item) {
+        CListItem* node = pos.node_ != nullptr
+                              ? CBaseList::InsertItemBefore(pos.node_, std::addressof(item))
+                              : CBaseList::AddItem(std::addressof(item));
+        return iterator(this, node);
+    }
+    /// Removes the item at `pos` (not end()) and returns an iterator at the item that followed
+    /// it: the base's RemoveItem. O(1); invalidates only that node and iterators at it.
+    iterator erase(const_iterator pos) {
+        CListItem* following = pos.node_->next;
+        CBaseList::RemoveItem(pos.node_);
+        return iterator(this, following);
+    }
+    /// Removes every item: the base's RemoveAll, releasing every node. O(count).
+    void clear() {
+        CBaseList::RemoveAll();
+    }
+
+    /// Exchanges nodes with other. Allocates nothing; iterators other than end() and nodes now
+    /// belong to the other list.
+    void swap(CTypedList& other) noexcept {
+        Exchange(other);
+    }
+    /// Exchanges the two lists' contents, as a.swap(b).
+    friend void swap(CTypedList& a, CTypedList& b) noexcept {
+        a.Exchange(b);
+    }
+
+    /// Whether both lists hold equal items in the same order, comparing with T's own == (not
+    /// the bytes: padding and floating-point values may differ). O(count).
+    friend bool operator==(const CTypedList& a, const CTypedList& b) {
+        return a.count == b.count && std::equal(a.begin(), a.end(), b.begin());
+    }
+    /// The negation of ==.
+    friend bool operator!=(const CTypedList& a, const CTypedList& b) {
+        return !(a == b);
     }
 
 private:
     template <class Item>
+    static Item* Payload(const CListItem* node) noexcept {
+        return static_cast<Item*>(node->data);
+    }
+    static CListItem* Next(const CListItem* node) noexcept {
+        return node->next;
+    }
+    static CListItem* Prev(const CListItem* node) noexcept {
+        return node->prev;
+    }
+
+    void Exchange(CTypedList& other) noexcept {
+        std::swap(header, other.header);
+        std::swap(tail, other.tail);
+        std::swap(count, other.count);
+    }
+
+    template <class InputIt>
+    void Append(InputIt first, InputIt last) {
+        for (; first != last; ++first) {
+            const T& item = *first;
+            CBaseList::AddItem(std::addressof(item));
+        }
+    }
+
+    /// A bidirectional iterator over the items, holding the node it stands at and the list (for
+    /// stepping back from end() to the tail). Item is T or const T.
+    template <class Item>
     class Iterator {
     public:
+        /// Walks forwards and backwards, one node at a time.
         using iterator_category = std::bidirectional_iterator_tag;
+        /// The item type, without const.
         using value_type = T;
+        /// Distances between iterators.
         using difference_type = std::ptrdiff_t;
+        /// A pointer to the item in place.
         using pointer = Item*;
+        /// The item in place.
         using reference = Item&;
 
         /// A singular iterator, for assigning to only.
-        Iterator() : list_(nullptr), node_(nullptr) {}
+        Iterator() noexcept : list_(nullptr), node_(nullptr) {}
 
         /// An iterator converts to a const_iterator at the same place.
         template <class Other,
                   class = typename std::enable_if<std::is_same<const Other, Item>::value &&
                                                   !std::is_same<Other, Item>::value>::type>
-        Iterator(const Iterator<Other>& other) : list_(other.list_), node_(other.node_) {}
+        Iterator(const Iterator<Other>& other) noexcept : list_(other.list_), node_(other.node_) {}
 
         /// The node the iterator stands at, null at end(): for the list's node operations.
-        CListItem* GetNode() const { return node_; }
+        CListItem* GetNode() const noexcept { return node_; }
 
-        Item& operator*() const { return *list_->GetItemData(node_); }
-        Item* operator->() const { return list_->GetItemData(node_); }
+        /// The item in place, in the node's payload. Not at end().
+        Item& operator*() const noexcept { return *Payload<Item>(node_); }
+        /// The item in place. Not at end().
+        Item* operator->() const noexcept { return Payload<Item>(node_); }
 
-        Iterator& operator++() {
-            node_ = node_->GetNext();
+        /// Steps to the next node, end() after the tail. Not from end().
+        Iterator& operator++() noexcept {
+            node_ = Next(node_);
             return *this;
         }
-        Iterator operator++(int) {
+        /// Steps to the next node and returns the iterator as it was.
+        Iterator operator++(int) noexcept {
             Iterator before = *this;
-            ++*this;
+            node_ = Next(node_);
             return before;
         }
-        /// From end(), steps to the tail. Not from begin().
-        Iterator& operator--() {
-            node_ = node_ != nullptr ? node_->GetPrev() : list_->tail;
+        /// Steps to the previous node; from end(), to the tail. Not from begin().
+        Iterator& operator--() noexcept {
+            node_ = node_ != nullptr ? Prev(node_) : list_->tail;
             return *this;
         }
-        Iterator operator--(int) {
+        /// Steps to the previous node and returns the iterator as it was.
+        Iterator operator--(int) noexcept {
             Iterator before = *this;
             --*this;
             return before;
         }
 
-        friend bool operator==(const Iterator& a, const Iterator& b) { return a.node_ == b.node_; }
-        friend bool operator!=(const Iterator& a, const Iterator& b) { return a.node_ != b.node_; }
+        /// Whether both stand at the same node (both at end() included).
+        friend bool operator==(const Iterator& a, const Iterator& b) noexcept {
+            return a.node_ == b.node_;
+        }
+        /// The negation of ==.
+        friend bool operator!=(const Iterator& a, const Iterator& b) noexcept {
+            return a.node_ != b.node_;
+        }
 
     private:
         friend class CTypedList;
         friend class Iterator<const T>;
 
-        Iterator(CTypedList* list, CListItem* node) : list_(list), node_(node) {}
+        Iterator(const CTypedList* list, CListItem* node) noexcept : list_(list), node_(node) {}
 
-        CTypedList* list_;
+        const CTypedList* list_;
         CListItem* node_;
     };
 };
