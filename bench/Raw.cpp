@@ -50,7 +50,7 @@ void GetMintow(benchmark::State& state) {
     for (std::int32_t i = 0; i < N(state); ++i) {
         array.Add(MakeItem(i));
     }
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (std::int32_t i = 0; i < N(state); ++i) {
             array.Get(i, buffer);
@@ -65,7 +65,7 @@ void GetFloor(benchmark::State& state) {
     for (std::int32_t i = 0; i < N(state); ++i) {
         benchfloor::AddItem(array, MakeItem(i).data());
     }
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (std::int32_t i = 0; i < N(state); ++i) {
             benchfloor::GetItemAt(array, i, buffer.data());
@@ -81,7 +81,7 @@ void GetVector(benchmark::State& state) {
     for (std::int32_t i = 0; i < N(state); ++i) {
         array.push_back(MakeItem(i));
     }
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (std::size_t i = 0; i < array.size(); ++i) {
             buffer = array[i];
@@ -252,7 +252,7 @@ void PresizedVector(benchmark::State& state) {
 
 void ListMintow(benchmark::State& state) {
     CBaseList list(kItemSize);
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (std::int32_t i = 0; i < N(state); ++i) {
             list.AddItem(kItem.data());
@@ -273,7 +273,7 @@ void ListMintow(benchmark::State& state) {
 void ListFloor(benchmark::State& state) {
     benchfloor::List list;
     list.itemSize = kItemSize;
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (std::int32_t i = 0; i < N(state); ++i) {
             benchfloor::InsertItemAfter(list, list.tail, kItem.data());
@@ -295,7 +295,7 @@ void ListFloor(benchmark::State& state) {
 
 void ListStd(benchmark::State& state) {
     std::list<Item> list;
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (std::int32_t i = 0; i < N(state); ++i) {
             list.push_back(kItem);
@@ -384,7 +384,7 @@ void GetGLib(benchmark::State& state) {
         g_array_append_vals(array, item.data(), 1);
     }
     const std::size_t size = g_array_get_element_size(array);
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (std::int32_t i = 0; i < N(state); ++i) {
             std::memcpy(buffer.data(), GSlot(array, i, size), size);
@@ -453,7 +453,7 @@ void PresizedGLib(benchmark::State& state) {
 // GQueue holding payloads copied with g_memdup2: two allocations per item, as here.
 void ListGLib(benchmark::State& state) {
     GQueue queue = G_QUEUE_INIT;
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (std::int32_t i = 0; i < N(state); ++i) {
             g_queue_push_tail(&queue, g_memdup2(kItem.data(), kItemSize));

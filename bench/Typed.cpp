@@ -113,7 +113,7 @@ inline void HandPushBack(Block& b, const Item& item) {
         HandGrowAndPush(b, item);
         return;
     }
-    std::memmove(&b.items[b.count], &item, sizeof(Item));
+    std::memcpy(&b.items[b.count], &item, sizeof(Item));
     ++b.count;
 }
 
@@ -185,10 +185,11 @@ std::vector<Item> FilledVector(std::int32_t n) {
 // ---- copy every item out by index, checked
 
 void GetTyped(benchmark::State& state) {
-    const TypedArray array = FilledTyped(N(state));
-    Item buffer;
+    const std::int32_t n = N(state);
+    const TypedArray array = FilledTyped(n);
+    alignas(64) Item buffer;
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             array.GetItemAt(i, buffer);
             benchmark::DoNotOptimize(buffer);
         }
@@ -197,11 +198,12 @@ void GetTyped(benchmark::State& state) {
 }
 
 void GetInline(benchmark::State& state) {
+    const std::int32_t n = N(state);
     Block array;
-    Fill(array, N(state));
-    Item buffer;
+    Fill(array, n);
+    alignas(64) Item buffer;
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             HandGet(array, i, buffer);
             benchmark::DoNotOptimize(buffer);
         }
@@ -210,10 +212,11 @@ void GetInline(benchmark::State& state) {
 }
 
 void GetVector(benchmark::State& state) {
-    const std::vector<Item> array = FilledVector(N(state));
-    Item buffer;
+    const std::int32_t n = N(state);
+    const std::vector<Item> array = FilledVector(n);
+    alignas(64) Item buffer;
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             buffer = array[static_cast<std::size_t>(i)];
             benchmark::DoNotOptimize(buffer);
         }
@@ -224,9 +227,10 @@ void GetVector(benchmark::State& state) {
 // ---- overwrite every item by index, within the count
 
 void SetTyped(benchmark::State& state) {
-    TypedArray array = FilledTyped(N(state));
+    const std::int32_t n = N(state);
+    TypedArray array = FilledTyped(n);
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             array.SetAt(i, kItem);
             benchmark::ClobberMemory();
         }
@@ -235,10 +239,11 @@ void SetTyped(benchmark::State& state) {
 }
 
 void SetInline(benchmark::State& state) {
+    const std::int32_t n = N(state);
     Block array;
-    Fill(array, N(state));
+    Fill(array, n);
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             HandSet(array, i, kItem);
             benchmark::ClobberMemory();
         }
@@ -247,9 +252,10 @@ void SetInline(benchmark::State& state) {
 }
 
 void SetVector(benchmark::State& state) {
-    std::vector<Item> array = FilledVector(N(state));
+    const std::int32_t n = N(state);
+    std::vector<Item> array = FilledVector(n);
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             array[static_cast<std::size_t>(i)] = kItem;
             benchmark::ClobberMemory();
         }
@@ -260,10 +266,11 @@ void SetVector(benchmark::State& state) {
 // ---- reserve n, push_back n items one at a time, release
 
 void ReservedTyped(benchmark::State& state) {
+    const std::int32_t n = N(state);
     for (auto _ : state) {
         TypedArray array;
-        array.reserve(static_cast<TypedArray::size_type>(N(state)));
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        array.reserve(static_cast<TypedArray::size_type>(n));
+        for (std::int32_t i = 0; i < n; ++i) {
             array.push_back(kItem);
             benchmark::ClobberMemory();
         }
@@ -272,10 +279,11 @@ void ReservedTyped(benchmark::State& state) {
 }
 
 void ReservedInline(benchmark::State& state) {
+    const std::int32_t n = N(state);
     for (auto _ : state) {
         Block array;
-        Regrow(array, std::int64_t{N(state)} + 10);
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        Regrow(array, n);
+        for (std::int32_t i = 0; i < n; ++i) {
             HandPushBack(array, kItem);
             benchmark::ClobberMemory();
         }
@@ -284,10 +292,11 @@ void ReservedInline(benchmark::State& state) {
 }
 
 void ReservedVector(benchmark::State& state) {
+    const std::int32_t n = N(state);
     for (auto _ : state) {
         std::vector<Item> array;
-        array.reserve(static_cast<std::size_t>(N(state)));
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        array.reserve(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) {
             array.push_back(kItem);
             benchmark::ClobberMemory();
         }
@@ -298,8 +307,9 @@ void ReservedVector(benchmark::State& state) {
 // ---- walk every item from begin() to end(), copying each out
 
 void WalkTyped(benchmark::State& state) {
-    const TypedArray array = FilledTyped(N(state));
-    Item buffer;
+    const std::int32_t n = N(state);
+    const TypedArray array = FilledTyped(n);
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (const Item& item : array) {
             buffer = item;
@@ -310,9 +320,10 @@ void WalkTyped(benchmark::State& state) {
 }
 
 void WalkInline(benchmark::State& state) {
+    const std::int32_t n = N(state);
     Block array;
-    Fill(array, N(state));
-    Item buffer;
+    Fill(array, n);
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (const Item *item = array.items, *end = array.items + array.count; item != end;
              ++item) {
@@ -324,8 +335,9 @@ void WalkInline(benchmark::State& state) {
 }
 
 void WalkVector(benchmark::State& state) {
-    const std::vector<Item> array = FilledVector(N(state));
-    Item buffer;
+    const std::int32_t n = N(state);
+    const std::vector<Item> array = FilledVector(n);
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (const Item& item : array) {
             buffer = item;
@@ -338,9 +350,10 @@ void WalkVector(benchmark::State& state) {
 // ---- push_back n items one at a time to an empty array, with no reserve, then release
 
 void PushBackTyped(benchmark::State& state) {
+    const std::int32_t n = N(state);
     for (auto _ : state) {
         TypedArray array;
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             array.push_back(kItem);
             benchmark::ClobberMemory();
         }
@@ -349,9 +362,10 @@ void PushBackTyped(benchmark::State& state) {
 }
 
 void PushBackAddItem(benchmark::State& state) {
+    const std::int32_t n = N(state);
     for (auto _ : state) {
         TypedArray array;
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             array.AddItem(kItem);
             benchmark::ClobberMemory();
         }
@@ -360,9 +374,10 @@ void PushBackAddItem(benchmark::State& state) {
 }
 
 void PushBackVector(benchmark::State& state) {
+    const std::int32_t n = N(state);
     for (auto _ : state) {
         std::vector<Item> array;
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             array.push_back(kItem);
             benchmark::ClobberMemory();
         }
@@ -373,11 +388,12 @@ void PushBackVector(benchmark::State& state) {
 // ---- list: walk the n items from the header to the tail, copying each out
 
 void ListWalkTyped(benchmark::State& state) {
+    const std::int32_t n = N(state);
     TypedList list;
-    for (std::int32_t i = 0; i < N(state); ++i) {
+    for (std::int32_t i = 0; i < n; ++i) {
         list.push_back(MakeItem(i));
     }
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (const Item& item : list) {
             buffer = item;
@@ -388,11 +404,12 @@ void ListWalkTyped(benchmark::State& state) {
 }
 
 void ListWalkInline(benchmark::State& state) {
+    const std::int32_t n = N(state);
     Nodes list;
-    for (std::int32_t i = 0; i < N(state); ++i) {
+    for (std::int32_t i = 0; i < n; ++i) {
         list.PushBack(MakeItem(i));
     }
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (const Node* node = list.header; node != nullptr; node = node->next) {
             std::memcpy(&buffer, node->data, sizeof(Item));
@@ -403,11 +420,12 @@ void ListWalkInline(benchmark::State& state) {
 }
 
 void ListWalkStd(benchmark::State& state) {
+    const std::int32_t n = N(state);
     std::list<Item> list;
-    for (std::int32_t i = 0; i < N(state); ++i) {
+    for (std::int32_t i = 0; i < n; ++i) {
         list.push_back(MakeItem(i));
     }
-    Item buffer;
+    alignas(64) Item buffer;
     for (auto _ : state) {
         for (const Item& item : list) {
             buffer = item;
@@ -420,9 +438,10 @@ void ListWalkStd(benchmark::State& state) {
 // ---- list: push_back n items, then clear()
 
 void ListPushClearTyped(benchmark::State& state) {
+    const std::int32_t n = N(state);
     TypedList list;
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             list.push_back(kItem);
         }
         list.clear();
@@ -431,9 +450,10 @@ void ListPushClearTyped(benchmark::State& state) {
 }
 
 void ListPushClearInline(benchmark::State& state) {
+    const std::int32_t n = N(state);
     Nodes list;
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             list.PushBack(kItem);
         }
         list.Clear();
@@ -442,9 +462,10 @@ void ListPushClearInline(benchmark::State& state) {
 }
 
 void ListPushClearStd(benchmark::State& state) {
+    const std::int32_t n = N(state);
     std::list<Item> list;
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < N(state); ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             list.push_back(kItem);
         }
         list.clear();
