@@ -23,7 +23,8 @@ using TypedList = CTypedList<Item>;
 
 // ---- The hand-written code: a plain block with the array's rules (checked indices, a refused
 // index reads as a zero item, free slots zero, growth out of line), plain nodes with the list's
-// (a node and its payload allocated apart, the 32-bit count checked).
+// (a node and its payload allocated apart, the 32-bit count checked). The members that the
+// workloads call carry the typed wrappers' names, so that one template serves every row.
 
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
@@ -35,87 +36,95 @@ void* Take(std::size_t bytes) {
     return block;
 }
 
-struct Block {
-    Item* items = nullptr;
-    std::int32_t capacity = 0;
-    std::int32_t count = 0;
-
-    Block() = default;
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-    ~Block() { ::operator delete(items); }
-};
-
-// A block of exactly `slots` slots holding the items, the rest zero.
-[[gnu::noinline]] void Regrow(Block& b, std::int64_t slots) {
+// A block of exactly `slots` slots holding the first `count` items, the rest zero.
+[[gnu::noinline]] Item* Regrow(Item* items, std::int32_t count, std::int64_t slots) {
     if (slots > kMaxCount || slots * kItemSize > kMaxCount) {
         throw std::bad_alloc();
     }
-    auto* items = static_cast<Item*>(Take(static_cast<std::size_t>(slots) * sizeof(Item)));
-    if (b.count != 0) {
-        std::memcpy(items, b.items, static_cast<std::size_t>(b.count) * sizeof(Item));
+    auto* block = static_cast<Item*>(Take(static_cast<std::size_t>(slots) * sizeof(Item)));
+    if (count != 0) {
+        std::memcpy(block, items, static_cast<std::size_t>(count) * sizeof(Item));
     }
-    std::memset(items + b.count, 0, static_cast<std::size_t>(slots - b.count) * sizeof(Item));
-    ::operator delete(b.items);
-    b.items = items;
-    b.capacity = static_cast<std::int32_t>(slots);
+    std::memset(block + count, 0, static_cast<std::size_t>(slots - count) * sizeof(Item));
+    ::operator delete(items);
+    return block;
 }
 
-void Fill(Block& b, std::int32_t n) {
-    Regrow(b, std::int64_t{n} + 10);
-    for (std::int32_t i = 0; i < n; ++i) {
-        b.items[i] = MakeItem(i);
-    }
-    b.count = n;
-}
+class Block {
+public:
+    Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() { ::operator delete(items_); }
 
-inline std::int32_t HandGet(const Block& b, std::int32_t index, Item& item) {
-    if (index < 0 || index >= b.count) {
-        std::memset(&item, 0, sizeof(Item));
-        return -1;
+    std::int32_t GetItemAt(std::int32_t index, Item& item) const {
+        if (index < 0 || index >= count_) {
+            std::memset(&item, 0, sizeof(Item));
+            return -1;
+        }
+        std::memmove(&item, &items_[index], sizeof(Item));
+        return index;
     }
-    std::memmove(&item, &b.items[index], sizeof(Item));
-    return index;
-}
 
-// Beyond the count: extends the array with zero items, out of line.
-[[gnu::noinline]] std::int32_t HandSetBeyond(Block& b, std::int32_t index, const Item& item) {
-    const Item held = item;
-    if (index >= b.capacity) {
-        Regrow(b, std::int64_t{index} + 1 + 10);
+    std::int32_t SetAt(std::int32_t index, const Item& item) {
+        if (index < 0) {
+            return -1;
+        }
+        if (index >= count_) {
+            return SetBeyond(index, item);
+        }
+        std::memmove(&items_[index], &item, sizeof(Item));
+        return index;
     }
-    b.items[index] = held;
-    b.count = index + 1;
-    return index;
-}
 
-inline std::int32_t HandSet(Block& b, std::int32_t index, const Item& item) {
-    if (index < 0) {
-        return -1;
+    void push_back(const Item& item) {
+        if (count_ == capacity_) {
+            GrowAndPush(item);
+            return;
+        }
+        std::memcpy(&items_[count_], &item, sizeof(Item));
+        ++count_;
     }
-    if (index >= b.count) {
-        return HandSetBeyond(b, index, item);
-    }
-    std::memmove(&b.items[index], &item, sizeof(Item));
-    return index;
-}
 
-// Geometric growth out of line; the item is held across it, since it may lie in the old block.
-[[gnu::noinline]] void HandGrowAndPush(Block& b, const Item& item) {
-    const Item held = item;
-    Regrow(b, 2 * std::int64_t{b.capacity} + 10);
-    b.items[b.count] = held;
-    ++b.count;
-}
-
-inline void HandPushBack(Block& b, const Item& item) {
-    if (b.count == b.capacity) {
-        HandGrowAndPush(b, item);
-        return;
+    void reserve(std::size_t n) {
+        if (n > static_cast<std::size_t>(capacity_)) {
+            Grow(static_cast<std::int64_t>(n));
+        }
     }
-    std::memcpy(&b.items[b.count], &item, sizeof(Item));
-    ++b.count;
-}
+
+    const Item* begin() const { return items_; }
+    const Item* end() const { return items_ + count_; }
+
+private:
+    void Grow(std::int64_t slots) {
+        items_ = Regrow(items_, count_, slots);
+        capacity_ = static_cast<std::int32_t>(slots);
+    }
+
+    // Beyond the count: extends the array with zero items, out of line. The item is held across
+    // the growth, since it may lie in the old block.
+    [[gnu::noinline]] std::int32_t SetBeyond(std::int32_t index, const Item& item) {
+        const Item held = item;
+        if (index >= capacity_) {
+            Grow(std::int64_t{index} + 1 + 10);
+        }
+        items_[index] = held;
+        count_ = index + 1;
+        return index;
+    }
+
+    // Geometric growth, out of line.
+    [[gnu::noinline]] void GrowAndPush(const Item& item) {
+        const Item held = item;
+        Grow(2 * std::int64_t{capacity_} + 10);
+        items_[count_] = held;
+        ++count_;
+    }
+
+    Item* items_ = nullptr;
+    std::int32_t capacity_ = 0;
+    std::int32_t count_ = 0;
+};
 
 struct Node {
     Node* prev;
@@ -131,9 +140,9 @@ struct Nodes {
     Nodes() = default;
     Nodes(const Nodes&) = delete;
     Nodes& operator=(const Nodes&) = delete;
-    ~Nodes() { Clear(); }
+    ~Nodes() { clear(); }
 
-    void PushBack(const Item& item) {
+    void push_back(const Item& item) {
         if (count == kMaxCount) {
             throw std::bad_alloc();
         }
@@ -152,7 +161,7 @@ struct Nodes {
         ++count;
     }
 
-    void Clear() {
+    void clear() {
         for (Node* node = tail; node != nullptr;) {
             Node* before = node->prev;
             ::operator delete(node->data);
@@ -165,310 +174,167 @@ struct Nodes {
     }
 };
 
-TypedArray FilledTyped(std::int32_t n) {
-    TypedArray array;
-    array.reserve(static_cast<TypedArray::size_type>(n));
+// ---- The workloads, each one template for every implementation, so that all run the same loop
+// body around the one call that differs.
+
+template <class Container>
+void Fill(Container& container, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {
-        array.push_back(MakeItem(i));
+        container.push_back(MakeItem(i));
     }
-    return array;
 }
 
-std::vector<Item> FilledVector(std::int32_t n) {
-    std::vector<Item> array;
-    for (std::int32_t i = 0; i < n; ++i) {
-        array.push_back(MakeItem(i));
-    }
-    return array;
-}
-
-// ---- copy every item out by index, checked
-
-void GetTyped(benchmark::State& state) {
+// Copies every item of a container of n out by index, checked.
+template <class Container, class Get>
+void CopyOut(benchmark::State& state, Get get) {
     const std::int32_t n = N(state);
-    const TypedArray array = FilledTyped(n);
+    Container array;
+    Fill(array, n);
+    const Container& items = array;
     alignas(64) Item buffer;
     for (auto _ : state) {
         for (std::int32_t i = 0; i < n; ++i) {
-            array.GetItemAt(i, buffer);
+            get(items, i, buffer);
             benchmark::DoNotOptimize(buffer);
         }
     }
     CountItems(state);
+}
+
+// Overwrites every item of a container of n by index, within the count.
+template <class Container, class Set>
+void Overwrite(benchmark::State& state, Set set) {
+    const std::int32_t n = N(state);
+    Container array;
+    Fill(array, n);
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            set(array, i, kItem);
+            benchmark::ClobberMemory();
+        }
+    }
+    CountItems(state);
+}
+
+// Makes an empty container, prepares it for n items, appends n items one at a time, releases it.
+template <class Container, class Prepare, class Append>
+void Appends(benchmark::State& state, Prepare prepare, Append append) {
+    const std::int32_t n = N(state);
+    for (auto _ : state) {
+        Container array;
+        prepare(array, n);
+        for (std::int32_t i = 0; i < n; ++i) {
+            append(array, kItem);
+            benchmark::ClobberMemory();
+        }
+    }
+    CountItems(state);
+}
+
+// Walks a container of n from begin() to end(), copying each item out.
+template <class Container>
+void Walk(benchmark::State& state) {
+    Container container;
+    Fill(container, N(state));
+    const Container& items = container;
+    alignas(64) Item buffer;
+    for (auto _ : state) {
+        for (const Item& item : items) {
+            buffer = item;
+            benchmark::DoNotOptimize(buffer);
+        }
+    }
+    CountItems(state);
+}
+
+// Appends n items to a list kept across iterations, then clears it.
+template <class Container>
+void PushBackClear(benchmark::State& state) {
+    const std::int32_t n = N(state);
+    Container list;
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            list.push_back(kItem);
+        }
+        list.clear();
+    }
+    CountItems(state);
+}
+
+// The calls that differ. The typed wrapper and the hand-written block answer to the same names.
+auto GetItemAt = [](const auto& array, std::int32_t i, Item& buffer) {
+    array.GetItemAt(i, buffer);
+};
+auto IndexInto = [](const std::vector<Item>& array, std::int32_t i, Item& buffer) {
+    buffer = array[static_cast<std::size_t>(i)];
+};
+auto SetAt = [](auto& array, std::int32_t i, const Item& item) { array.SetAt(i, item); };
+auto AssignAt = [](std::vector<Item>& array, std::int32_t i, const Item& item) {
+    array[static_cast<std::size_t>(i)] = item;
+};
+auto NoPreparation = [](auto&, std::int32_t) {};
+auto Reserve = [](auto& array, std::int32_t n) { array.reserve(static_cast<std::size_t>(n)); };
+auto PushBack = [](auto& array, const Item& item) { array.push_back(item); };
+auto AddItem = [](TypedArray& array, const Item& item) { array.AddItem(item); };
+
+void GetTyped(benchmark::State& state) {
+    CopyOut<TypedArray>(state, GetItemAt);
 }
 
 void GetInline(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    Block array;
-    Fill(array, n);
-    alignas(64) Item buffer;
-    for (auto _ : state) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            HandGet(array, i, buffer);
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    CountItems(state);
+    CopyOut<Block>(state, GetItemAt);
 }
 
 void GetVector(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    const std::vector<Item> array = FilledVector(n);
-    alignas(64) Item buffer;
-    for (auto _ : state) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            buffer = array[static_cast<std::size_t>(i)];
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    CountItems(state);
+    CopyOut<std::vector<Item>>(state, IndexInto);
 }
 
-// ---- overwrite every item by index, within the count
-
 void SetTyped(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    TypedArray array = FilledTyped(n);
-    for (auto _ : state) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            array.SetAt(i, kItem);
-            benchmark::ClobberMemory();
-        }
-    }
-    CountItems(state);
+    Overwrite<TypedArray>(state, SetAt);
 }
 
 void SetInline(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    Block array;
-    Fill(array, n);
-    for (auto _ : state) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            HandSet(array, i, kItem);
-            benchmark::ClobberMemory();
-        }
-    }
-    CountItems(state);
+    Overwrite<Block>(state, SetAt);
 }
 
 void SetVector(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    std::vector<Item> array = FilledVector(n);
-    for (auto _ : state) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            array[static_cast<std::size_t>(i)] = kItem;
-            benchmark::ClobberMemory();
-        }
-    }
-    CountItems(state);
+    Overwrite<std::vector<Item>>(state, AssignAt);
 }
 
-// ---- reserve n, push_back n items one at a time, release
-
 void ReservedTyped(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    for (auto _ : state) {
-        TypedArray array;
-        array.reserve(static_cast<TypedArray::size_type>(n));
-        for (std::int32_t i = 0; i < n; ++i) {
-            array.push_back(kItem);
-            benchmark::ClobberMemory();
-        }
-    }
-    CountItems(state);
+    Appends<TypedArray>(state, Reserve, PushBack);
 }
 
 void ReservedInline(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    for (auto _ : state) {
-        Block array;
-        Regrow(array, n);
-        for (std::int32_t i = 0; i < n; ++i) {
-            HandPushBack(array, kItem);
-            benchmark::ClobberMemory();
-        }
-    }
-    CountItems(state);
+    Appends<Block>(state, Reserve, PushBack);
 }
 
 void ReservedVector(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    for (auto _ : state) {
-        std::vector<Item> array;
-        array.reserve(static_cast<std::size_t>(n));
-        for (std::int32_t i = 0; i < n; ++i) {
-            array.push_back(kItem);
-            benchmark::ClobberMemory();
-        }
-    }
-    CountItems(state);
+    Appends<std::vector<Item>>(state, Reserve, PushBack);
 }
-
-// ---- walk every item from begin() to end(), copying each out
-
-void WalkTyped(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    const TypedArray array = FilledTyped(n);
-    alignas(64) Item buffer;
-    for (auto _ : state) {
-        for (const Item& item : array) {
-            buffer = item;
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    CountItems(state);
-}
-
-void WalkInline(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    Block array;
-    Fill(array, n);
-    alignas(64) Item buffer;
-    for (auto _ : state) {
-        for (const Item *item = array.items, *end = array.items + array.count; item != end;
-             ++item) {
-            buffer = *item;
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    CountItems(state);
-}
-
-void WalkVector(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    const std::vector<Item> array = FilledVector(n);
-    alignas(64) Item buffer;
-    for (auto _ : state) {
-        for (const Item& item : array) {
-            buffer = item;
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    CountItems(state);
-}
-
-// ---- push_back n items one at a time to an empty array, with no reserve, then release
 
 void PushBackTyped(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    for (auto _ : state) {
-        TypedArray array;
-        for (std::int32_t i = 0; i < n; ++i) {
-            array.push_back(kItem);
-            benchmark::ClobberMemory();
-        }
-    }
-    CountItems(state);
+    Appends<TypedArray>(state, NoPreparation, PushBack);
 }
 
 void PushBackAddItem(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    for (auto _ : state) {
-        TypedArray array;
-        for (std::int32_t i = 0; i < n; ++i) {
-            array.AddItem(kItem);
-            benchmark::ClobberMemory();
-        }
-    }
-    CountItems(state);
+    Appends<TypedArray>(state, NoPreparation, AddItem);
 }
 
 void PushBackVector(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    for (auto _ : state) {
-        std::vector<Item> array;
-        for (std::int32_t i = 0; i < n; ++i) {
-            array.push_back(kItem);
-            benchmark::ClobberMemory();
-        }
-    }
-    CountItems(state);
+    Appends<std::vector<Item>>(state, NoPreparation, PushBack);
 }
 
-// ---- list: walk the n items from the header to the tail, copying each out
-
-void ListWalkTyped(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    TypedList list;
-    for (std::int32_t i = 0; i < n; ++i) {
-        list.push_back(MakeItem(i));
-    }
-    alignas(64) Item buffer;
-    for (auto _ : state) {
-        for (const Item& item : list) {
-            buffer = item;
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    CountItems(state);
-}
-
+// The hand-written list walk: the links and the payload read as fields.
 void ListWalkInline(benchmark::State& state) {
-    const std::int32_t n = N(state);
     Nodes list;
-    for (std::int32_t i = 0; i < n; ++i) {
-        list.PushBack(MakeItem(i));
-    }
+    Fill(list, N(state));
     alignas(64) Item buffer;
     for (auto _ : state) {
         for (const Node* node = list.header; node != nullptr; node = node->next) {
             std::memcpy(&buffer, node->data, sizeof(Item));
             benchmark::DoNotOptimize(buffer);
         }
-    }
-    CountItems(state);
-}
-
-void ListWalkStd(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    std::list<Item> list;
-    for (std::int32_t i = 0; i < n; ++i) {
-        list.push_back(MakeItem(i));
-    }
-    alignas(64) Item buffer;
-    for (auto _ : state) {
-        for (const Item& item : list) {
-            buffer = item;
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    CountItems(state);
-}
-
-// ---- list: push_back n items, then clear()
-
-void ListPushClearTyped(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    TypedList list;
-    for (auto _ : state) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            list.push_back(kItem);
-        }
-        list.clear();
-    }
-    CountItems(state);
-}
-
-void ListPushClearInline(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    Nodes list;
-    for (auto _ : state) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            list.PushBack(kItem);
-        }
-        list.Clear();
-    }
-    CountItems(state);
-}
-
-void ListPushClearStd(benchmark::State& state) {
-    const std::int32_t n = N(state);
-    std::list<Item> list;
-    for (auto _ : state) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            list.push_back(kItem);
-        }
-        list.clear();
     }
     CountItems(state);
 }
@@ -484,18 +350,20 @@ std::vector<Workload> TypedWorkloads() {
          {{"Typed", ReservedTyped}, {"Inline", ReservedInline}, {"Vector", ReservedVector}}},
         {"TypedWalk",
          kSizes,
-         {{"Typed", WalkTyped}, {"Inline", WalkInline}, {"Vector", WalkVector}}},
+         {{"Typed", Walk<TypedArray>},
+          {"Inline", Walk<Block>},
+          {"Vector", Walk<std::vector<Item>>}}},
         {"TypedPushBack",
          kGrowthSizes,
          {{"Typed", PushBackTyped}, {"AddItem", PushBackAddItem}, {"Vector", PushBackVector}}},
         {"TypedListWalk",
          kSizes,
-         {{"Typed", ListWalkTyped}, {"Inline", ListWalkInline}, {"List", ListWalkStd}}},
+         {{"Typed", Walk<TypedList>}, {"Inline", ListWalkInline}, {"List", Walk<std::list<Item>>}}},
         {"TypedListPushBackClear",
          kSizes,
-         {{"Typed", ListPushClearTyped},
-          {"Inline", ListPushClearInline},
-          {"List", ListPushClearStd}}},
+         {{"Typed", PushBackClear<TypedList>},
+          {"Inline", PushBackClear<Nodes>},
+          {"List", PushBackClear<std::list<Item>>}}},
     };
 }
 
