@@ -15,6 +15,27 @@ inline std::size_t Bytes(std::int64_t slots, std::int32_t itemSize) {
     return static_cast<std::size_t>(slots) * static_cast<std::size_t>(itemSize);
 }
 
+// Copies and fills of one computed length. An item size of 0 is valid, and a caller's buffer
+// for it may then be null, which the C library functions do not accept: a zero length makes no
+// call.
+inline void Move(void* to, const void* from, std::size_t bytes) {
+    if (bytes != 0) {
+        std::memmove(to, from, bytes);
+    }
+}
+
+inline void Copy(void* to, const void* from, std::size_t bytes) {
+    if (bytes != 0) {
+        std::memcpy(to, from, bytes);
+    }
+}
+
+inline void Zero(void* to, std::size_t bytes) {
+    if (bytes != 0) {
+        std::memset(to, 0, bytes);
+    }
+}
+
 // The allocation the library prescribes for itself: a size that does not fit 32 bits fails like
 // exhausted memory, then the global allocator's nothrow form, with a failure turned into the
 // exception.
@@ -37,9 +58,9 @@ void Grow(Array& array, std::int64_t slots, std::int32_t s) {
     }
     auto* block = static_cast<unsigned char*>(Take(slots * s));
     if (array.data != nullptr) {
-        std::memcpy(block, array.data, Bytes(array.count, s));
+        Copy(block, array.data, Bytes(array.count, s));
     }
-    std::memset(block + Bytes(array.count, s), 0, Bytes(slots - array.count, s));
+    Zero(block + Bytes(array.count, s), Bytes(slots - array.count, s));
     ::operator delete(array.data);
     array.data = block;
     array.capacity = static_cast<std::int32_t>(slots);
@@ -50,10 +71,10 @@ void Grow(Array& array, std::int64_t slots, std::int32_t s) {
 std::int32_t GetItemAt(const Array& array, std::int32_t index, void* buffer) {
     const std::int32_t s = array.GetItemSize();
     if (index < 0 || index >= array.count) {
-        std::memset(buffer, 0, Bytes(1, s));
+        Zero(buffer, Bytes(1, s));
         return -1;
     }
-    std::memmove(buffer, array.data + Bytes(index, s), Bytes(1, s));
+    Move(buffer, array.data + Bytes(index, s), Bytes(1, s));
     return index;
 }
 
@@ -62,7 +83,7 @@ std::int32_t SetAt(Array& array, std::int32_t index, const void* item) {
         return -1;
     }
     const std::int32_t s = array.GetItemSize();
-    std::memmove(array.data + Bytes(index, s), item, Bytes(1, s));
+    Move(array.data + Bytes(index, s), item, Bytes(1, s));
     return index;
 }
 
@@ -72,7 +93,7 @@ std::int32_t AddItem(Array& array, const void* item) {
     if (n == array.capacity) {
         Grow(array, std::int64_t{n} + 11, s);
     }
-    std::memcpy(array.data + Bytes(n, s), item, Bytes(1, s));
+    Copy(array.data + Bytes(n, s), item, Bytes(1, s));
     array.count = n + 1;
     return n;
 }
@@ -87,8 +108,8 @@ std::int32_t InsertItemAt(Array& array, std::int32_t index, const void* item) {
         Grow(array, std::int64_t{n} + 11, s);
     }
     unsigned char* at = array.data + Bytes(index, s);
-    std::memmove(at + s, at, Bytes(n - index, s));
-    std::memcpy(at, item, Bytes(1, s));
+    Move(at + s, at, Bytes(n - index, s));
+    Copy(at, item, Bytes(1, s));
     array.count = n + 1;
     return index;
 }
@@ -99,9 +120,9 @@ std::int32_t RemoveAt(Array& array, std::int32_t index) {
     }
     const std::int32_t s = array.GetItemSize();
     unsigned char* at = array.data + Bytes(index, s);
-    std::memmove(at, at + s, Bytes(array.count - index - 1, s));
+    Move(at, at + s, Bytes(array.count - index - 1, s));
     --array.count;
-    std::memset(array.data + Bytes(array.count, s), 0, Bytes(1, s));
+    Zero(array.data + Bytes(array.count, s), Bytes(1, s));
     return array.count;
 }
 
@@ -110,7 +131,7 @@ void SetSize(Array& array, std::int32_t n) {
         Grow(array, std::int64_t{n} + 10, array.GetItemSize());
     } else if (n < array.count) {
         const std::int32_t s = array.GetItemSize();
-        std::memset(array.data + Bytes(n, s), 0, Bytes(array.count - n, s));
+        Zero(array.data + Bytes(n, s), Bytes(array.count - n, s));
     }
     array.count = n;
 }
@@ -133,7 +154,7 @@ Node* InsertItemAfter(List& list, Node* node, const void* item) {
         ::operator delete(created);
         throw;
     }
-    std::memcpy(created->data, item, Bytes(1, list.itemSize));
+    Copy(created->data, item, Bytes(1, list.itemSize));
     Node* following = node != nullptr ? node->next : list.header;
     created->prev = node;
     created->next = following;
@@ -152,7 +173,7 @@ Node* GetPrev(const Node* node) {
 }
 
 void GetItemData(const List& list, const Node* node, void* buffer) {
-    std::memmove(buffer, node->data, Bytes(1, list.itemSize));
+    Move(buffer, node->data, Bytes(1, list.itemSize));
 }
 
 std::int32_t RemoveItem(List& list, Node* node) {
