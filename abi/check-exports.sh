@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The module's exported names and its load-time code, checked on a built or an installed library.
 #
 #   check-exports.sh LIBRARY SYMBOLS  compares the exported names with the list in SYMBOLS and

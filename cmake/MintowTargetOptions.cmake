@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiler options for the project's own targets, kept on the targets rather than global flags.
 option(MINTOW_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 set(MINTOW_SANITIZE "" CACHE STRING "Sanitizers for every target, e.g. address,undefined")

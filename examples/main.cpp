@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An example client: a typed array of 2-D points derived from CBaseArray by hand, the same array
 // through the library's CTypedArray<T>, and a list of records held in a CTypedList<T>.
 #include <Mintow/BaseArray.h>
@@ -5,10 +6,12 @@
 #include <Mintow/TypedList.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <new>
+#include <utility>
 
 struct Point {
     double x;
@@ -89,13 +92,20 @@ int main() {
     Print("a typed clone", copy);
     std::sort(copy.begin(), copy.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
     Print("sorted by y", copy);
-    // Bulk loads: size once, then fill in place, instead of growing ten slots at a time.
-    copy.SetSize(1000);
-    for (std::int32_t i = 0; i < copy.GetCount(); ++i) {
-        copy[i] = Point{double(i), 0};
+    // Bulk loads: push_back grows geometrically, so one item at a time is cheap; reserve takes
+    // the block up front.
+    CTypedArray<Point> grid;
+    grid.reserve(1000);
+    for (int i = 0; i < 1000; ++i) {
+        grid.push_back(Point{double(i), 0});
     }
-    std::printf("%-31s count %d, last (%g, %g)\n", "presized bulk load", copy.GetCount(),
-                copy[999].x, copy[999].y);
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        grid[i].y = grid[i].x * 2;
+    }
+    std::printf("%-31s count %zu, capacity %zu, last (%g, %g)\n", "a thousand push_backs",
+                grid.size(), grid.capacity(), grid.back().x, grid.back().y);
+    CTypedArray<Point> moved(std::move(grid));
+    std::printf("%-31s %zu and %zu items\n", "moved, not copied:", grid.size(), moved.size());
 
     try {
         points.SetSize(INT32_MAX);
@@ -104,15 +114,17 @@ int main() {
                     points.GetCount());
     }
 
-    CTypedList<Record> records;
-    records.AddItem(Record{2, "beta"});
-    records.InsertHeaderItem(Record{1, "alpha"});
+    CTypedList<Record> records{{2, "beta"}};
+    records.push_front(Record{1, "alpha"});
     CListItem* last = records.AddItem(Record{4, "delta"});
-    CListItem* middle = records.InsertItemBefore(last, Record{3, "gamma"});
+    records.insert(records.GetIterator(last), Record{3, "gamma"});
     PrintBothWays(records);
-    records.RemoveHeader();
-    records.RemoveTail();
-    records.RemoveItem(middle);
+    records.pop_front();
+    records.pop_back();
+    // Removing while walking: erase returns the iterator after the removed item.
+    for (CTypedList<Record>::iterator it = records.begin(); it != records.end();) {
+        it = it->id == 3 ? records.erase(it) : std::next(it);
+    }
     std::printf("removed both ends and a middle node\n");
     PrintBothWays(records);
     return 0;

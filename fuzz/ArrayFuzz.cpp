@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzz target for CBaseArray: every input decodes into an item size and a sequence
 // of operations on two arrays, each applied to the library and to a plain model of the documented
 // algorithms, with out-of-memory injected where the input says. After every operation the two
 // must agree on the result, the count, the capacity, every byte of the block (free slots
-// included), which allocations were requested, and whether the block was replaced.
+// included), which allocations were requested, and whether the block was replaced. The same
+// operations, and the standard-container members with their geometric growth, also run through
+// CTypedArray<T> for an item type of the chosen size, checking its inline paths against the model.
 #include <Mintow/BaseArray.h>
+#include <Mintow/TypedArray.h>
 
 #include "FuzzSupport.h"
 
@@ -12,6 +16,8 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -53,6 +59,63 @@ public:
 private:
     std::int32_t size_;
     bool base_;
+};
+
+template <std::size_t N>
+struct Blob {
+    Byte bytes[N];
+};
+
+// CTypedArray<Blob<N>> behind the harness's untyped calls: every item call goes through the typed
+// form, and the standard-container members are there besides.
+template <std::size_t N>
+class FuzzTyped final : public CTypedArray<Blob<N>> {
+    using Typed = CTypedArray<Blob<N>>;
+    using Item = Blob<N>;
+
+public:
+    static constexpr bool kTyped = true;
+
+    FuzzTyped(std::int32_t, bool) {}
+
+    using CBaseArray::capacity;
+    using CBaseArray::count;
+    using CBaseArray::data;
+
+    static const Item& As(const void* p) { return *static_cast<const Item*>(p); }
+
+    std::int32_t AddItem(const void* p) { return Typed::AddItem(As(p)); }
+    std::int32_t InsertItemAt(std::int32_t i, const void* p) {
+        return Typed::InsertItemAt(i, As(p));
+    }
+    std::int32_t SetAt(std::int32_t i, const void* p) { return Typed::SetAt(i, As(p)); }
+    std::int32_t ReplaceItemAt(std::int32_t i, const void* p) {
+        return Typed::ReplaceItemAt(i, As(p));
+    }
+    std::int32_t GetItemAt(std::int32_t i, void* buffer) const {
+        return Typed::GetItemAt(i, *static_cast<Item*>(buffer));
+    }
+    void* GetItemDataAddress(std::int32_t i) {
+        void* address = Typed::GetItemDataAddress(i);
+        FUZZ_CHECK(address == std::as_const(*this).Typed::GetItemDataAddress(i));
+        return address;
+    }
+    // The standard-container view of the array agrees with the base's fields.
+    bool SurfaceAgrees() const {
+        return Typed::size() == static_cast<std::size_t>(count) && Typed::empty() == (count == 0) &&
+               Typed::capacity() == static_cast<std::size_t>(CBaseArray::capacity) &&
+               static_cast<const void*>(Typed::data()) == CBaseArray::data &&
+               Typed::end() - Typed::begin() == count;
+    }
+
+    // The typed form takes only this array's item size; other sizes go to the base on purpose.
+    void SetData(const void* block, std::int32_t bytesPerItem, std::int32_t itemCount) {
+        if (bytesPerItem == static_cast<std::int32_t>(N)) {
+            Typed::SetData(static_cast<const Item*>(block), itemCount);
+        } else {
+            CBaseArray::SetData(block, bytesPerItem, itemCount);
+        }
+    }
 };
 
 // ---- The model -------------------------------------------------------------------------------
@@ -203,6 +266,42 @@ public:
         m.count = itemCount;
     }
 
+    // The typed array's growth for push_back and insert (geometric) and reserve: to at least
+    // `needed` slots, through SetSize to max(slots - GROWTH_SLACK, capacity + 1) items, the count
+    // then put back. The doubling is clamped to the slots a 32-bit byte count allows.
+    void GrowTyped(ModelArray& m, ModelHeap& heap, std::int64_t needed, bool geometric) const {
+        std::int64_t slots = needed;
+        if (geometric) {
+            slots = std::max(needed, std::min(2 * m.capacity, kMax32 / s_));
+        }
+        const std::int64_t request = std::max(slots - CBaseArray::GROWTH_SLACK, m.capacity + 1);
+        if (request > kMax32) {
+            throw Oom{};
+        }
+        const std::int64_t n = m.count;
+        Grow(m, heap, request);
+        m.count = n;
+    }
+
+    void PushBack(ModelArray& m, ModelHeap& heap, const Bytes& item) const {
+        if (m.count == m.capacity) {
+            GrowTyped(m, heap, m.count + 1, true);
+        }
+        Store(m, m.count, item);
+        ++m.count;
+    }
+
+    // `index` is 0 to count.
+    void Insert(ModelArray& m, ModelHeap& heap, std::int64_t index, const Bytes& item) const {
+        if (m.count == m.capacity) {
+            GrowTyped(m, heap, m.count + 1, true);
+        }
+        std::copy_backward(m.block.begin() + At(index), m.block.begin() + At(m.count),
+                           m.block.begin() + At(m.count + 1));
+        Store(m, index, item);
+        ++m.count;
+    }
+
     ModelArray Copy(const ModelArray& source, ModelHeap& heap) const {
         ModelArray copy;
         if (source.hasBlock) {
@@ -235,13 +334,25 @@ enum Op : Byte {
     kSetData,
     kCopyConstruct,
     kCopyAssign,
-    kOpCount
+    kOpCount,
+    // The typed array's own members.
+    kPushBack = kOpCount,
+    kInsert,
+    kErase,
+    kPopBack,
+    kReserve,
+    kResize,
+    kClear,
+    kTypedOpCount
 };
 
 // Where an item argument comes from.
 enum Source : Byte { kFromInput, kOwnItem, kOwnFreeSlot, kOwnAnyOffset, kOtherBlock, kSourceCount };
 
+template <class Lib>
 class Harness {
+    static constexpr bool kTyped = !std::is_same_v<Lib, FuzzArray>;
+
 public:
     Harness(fuzz::Input& in, std::int32_t s, bool useBaseSize) : in_(in), s_(s), model_(s) {
         for (int i = 0; i < 2; ++i) {
@@ -263,7 +374,7 @@ public:
     }
 
 private:
-    FuzzArray& Lib(int a) { return *libs_[slot_[a]]; }
+    Lib& LibAt(int a) { return *libs_[slot_[a]]; }
 
     std::int64_t Index(const ModelArray& m) {
         std::int64_t v = 0;
@@ -356,28 +467,28 @@ private:
             if (m.count > 0) {
                 const std::int64_t offset = (in_.Next32() % m.count) * s_;
                 Trace("  item from own item at", offset);
-                return {Lib(a).data + offset, model_.ItemBytes(m, offset)};
+                return {LibAt(a).data + offset, model_.ItemBytes(m, offset)};
             }
             break;
         case kOwnFreeSlot:
             if (m.capacity > m.count) {
                 const std::int64_t offset = (m.count + in_.Next32() % (m.capacity - m.count)) * s_;
                 Trace("  item from own free slot at", offset);
-                return {Lib(a).data + offset, model_.ItemBytes(m, offset)};
+                return {LibAt(a).data + offset, model_.ItemBytes(m, offset)};
             }
             break;
         case kOwnAnyOffset:
             if (m.hasBlock && blockBytes >= s_) {
                 const std::int64_t offset = in_.Next32() % (blockBytes - s_ + 1);
                 Trace("  item from own offset at", offset);
-                return {Lib(a).data + offset, model_.ItemBytes(m, offset)};
+                return {LibAt(a).data + offset, model_.ItemBytes(m, offset)};
             }
             break;
         case kOtherBlock:
             if (other.hasBlock && other.capacity * s_ >= s_) {
                 const std::int64_t offset = in_.Next32() % (other.capacity * s_ - s_ + 1);
                 Trace("  item from other block at", offset);
-                return {Lib(1 - a).data + offset, model_.ItemBytes(other, offset)};
+                return {LibAt(1 - a).data + offset, model_.ItemBytes(other, offset)};
             }
             break;
         default:
@@ -430,9 +541,9 @@ private:
     }
 
     void Step() {
-        const Byte op = in_.Next() % kOpCount;
+        const Byte op = in_.Next() % (kTyped ? kTypedOpCount : kOpCount);
         const int a = in_.Next() % 2;
-        FuzzArray& lib = Lib(a);
+        Lib& lib = LibAt(a);
         const std::int64_t failAt = FailAt();
         Trace("op array failAt", op, a, failAt);
         ModelHeap heap(failAt, kMaxBlockBytes);
@@ -547,7 +658,7 @@ private:
                 })) {
                 return;
             }
-            FuzzArray& src = Lib(from);
+            Lib& src = LibAt(from);
             Compare(failAt, oom, result, heap, [&] { return lib.CloneFrom(&src); });
             break;
         }
@@ -567,7 +678,7 @@ private:
                 return;
             }
             const int spare = 3 - slot_[0] - slot_[1];
-            FuzzArray& src = Lib(from);
+            Lib& src = LibAt(from);
             Compare(failAt, oom, 0, heap, [&] {
                 libs_[spare].emplace(src);
                 return 0;
@@ -594,7 +705,7 @@ private:
                     return;
                 }
             }
-            FuzzArray& src = Lib(from);
+            Lib& src = LibAt(from);
             Compare(failAt, oom, 0, heap, [&] {
                 FUZZ_CHECK(&(lib = src) == &lib);
                 return 0;
@@ -602,16 +713,125 @@ private:
             break;
         }
         default:
+            if constexpr (kTyped) {
+                if (!TypedStep(op, lib, next, heap, failAt, oom, result, model)) {
+                    return;
+                }
+                break;
+            }
             return;
         }
         // After a failure the model holds the state it promises too.
         commit();
     }
 
+    // The standard-container members of the typed array; false when the step must be skipped.
+    template <class RunModel>
+    bool TypedStep(Byte op, Lib& lib, ModelArray& next, ModelHeap& heap, std::int64_t failAt,
+                   bool& oom, std::int64_t& result, RunModel& model) {
+        const int a = &lib == &LibAt(0) ? 0 : 1;
+        const auto offset = [&](const typename Lib::value_type* at) {
+            return static_cast<std::int64_t>(at - lib.begin());
+        };
+        switch (op) {
+        case kPushBack: {
+            Bytes holder;
+            const Item item = TakeItem(a, holder);
+            if (!model([&] {
+                    model_.PushBack(next, heap, item.bytes);
+                    return 0;
+                })) {
+                return false;
+            }
+            Compare(failAt, oom, 0, heap, [&] {
+                lib.push_back(Lib::As(item.pointer));
+                return 0;
+            });
+            return true;
+        }
+        case kInsert: {
+            const std::int64_t index = in_.Next32() % (next.count + 1);
+            Bytes holder;
+            const Item item = TakeItem(a, holder, true);
+            if (!model([&] {
+                    model_.Insert(next, heap, index, item.bytes);
+                    return index;
+                })) {
+                return false;
+            }
+            Compare(failAt, oom, result, heap,
+                    [&] { return offset(lib.insert(lib.begin() + index, Lib::As(item.pointer))); });
+            return true;
+        }
+        case kErase:
+        case kPopBack: {
+            if (next.count == 0) {
+                if (op == kPopBack) {
+                    Compare(failAt, false, 0, heap, [&] {
+                        lib.pop_back();
+                        return 0;
+                    });
+                }
+                return op == kPopBack;
+            }
+            const std::int64_t index = op == kErase ? in_.Next32() % next.count : next.count - 1;
+            model_.RemoveAt(next, index);
+            Compare(failAt, false, index, heap, [&] {
+                if (op == kPopBack) {
+                    lib.pop_back();
+                    return index;
+                }
+                return offset(lib.erase(lib.begin() + index));
+            });
+            return true;
+        }
+        case kReserve:
+        case kResize: {
+            // A negative index stands for a size_t beyond 32 bits.
+            const std::int64_t n = Index(next);
+            const std::size_t wide =
+                n < 0 ? static_cast<std::size_t>(kMax32) + 1 + static_cast<std::size_t>(-n)
+                      : static_cast<std::size_t>(n);
+            if (!model([&] {
+                    if (n < 0) {
+                        throw Oom{};
+                    }
+                    if (op == kResize) {
+                        return model_.SetSize(next, heap, n);
+                    }
+                    if (n > next.capacity) {
+                        model_.GrowTyped(next, heap, n, false);
+                    }
+                    return next.count;
+                })) {
+                return false;
+            }
+            Compare(failAt, oom, result, heap, [&] {
+                if (op == kResize) {
+                    lib.resize(wide);
+                } else {
+                    lib.reserve(wide);
+                }
+                return static_cast<std::int64_t>(lib.size());
+            });
+            return true;
+        }
+        case kClear:
+            model_.SetSize(next, heap, 0);
+            Compare(failAt, false, 0, heap, [&] {
+                lib.clear();
+                return lib.GetCount();
+            });
+            return true;
+        default:
+            return false;
+        }
+    }
+
     // SetData from the input, from this array's own block or from the other array's block, with
     // counts and item sizes near the edges.
     bool SetData(int a, ModelArray& next, ModelHeap& heap, std::int64_t failAt) {
-        FuzzArray& lib = Lib(a);
+        Lib& lib = LibAt(a);
         const ModelArray& other = models_[1 - a];
         std::int64_t bytesPerItem = s_;
         switch (in_.Next() % 8) {
@@ -641,7 +861,7 @@ private:
             if (n < 0) {
                 return false;
             }
-            pointer = Lib(kind == 1 ? a : 1 - a).data + offset;
+            pointer = LibAt(kind == 1 ? a : 1 - a).data + offset;
             source.assign(from->block.begin() + offset, from->block.begin() + offset + n * s_);
         } else {
             n = Index(next);
@@ -673,7 +893,7 @@ private:
     }
 
     void Verify(int a) {
-        const FuzzArray& lib = Lib(a);
+        const Lib& lib = LibAt(a);
         const ModelArray& m = models_[a];
         FUZZ_CHECK(lib.GetCount() == m.count);
         FUZZ_CHECK(lib.GetSize() == m.count);
@@ -683,6 +903,9 @@ private:
         FUZZ_CHECK(lib.GetItemSize() == s_);
         FUZZ_CHECK((lib.data != nullptr) == m.hasBlock);
         FUZZ_CHECK(lib.data == expected_[a]);
+        if constexpr (kTyped) {
+            FUZZ_CHECK(lib.SurfaceAgrees());
+        }
         if (!m.block.empty()) {
             if (gTrace && std::memcmp(lib.data, m.block.data(), m.block.size()) != 0) {
                 for (std::size_t i = 0; i < m.block.size(); ++i) {
@@ -703,7 +926,7 @@ private:
     std::int64_t s_;
     Model model_;
     // Three places for two arrays, so that a copy can be made before the array it replaces goes.
-    std::optional<FuzzArray> libs_[3];
+    std::optional<Lib> libs_[3];
     int slot_[2];
     ModelArray models_[2];
     void* expected_[2] = {nullptr, nullptr};
@@ -718,6 +941,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t s = kSizes[choice % 12];
     // A plain CBaseArray's own item size, 0, for one of the two zero choices.
     const bool useBaseSize = choice % 12 == 0;
-    Harness(in, s, useBaseSize).Run();
+    // Every other choice of a non-zero size runs through the typed array instead.
+    if ((choice / 12) % 2 == 0 || s == 0) {
+        Harness<FuzzArray>(in, s, useBaseSize).Run();
+        return 0;
+    }
+    switch (s) {
+    case 1:
+        Harness<FuzzTyped<1>>(in, s, false).Run();
+        break;
+    case 2:
+        Harness<FuzzTyped<2>>(in, s, false).Run();
+        break;
+    case 3:
+        Harness<FuzzTyped<3>>(in, s, false).Run();
+        break;
+    case 5:
+        Harness<FuzzTyped<5>>(in, s, false).Run();
+        break;
+    case 7:
+        Harness<FuzzTyped<7>>(in, s, false).Run();
+        break;
+    case 8:
+        Harness<FuzzTyped<8>>(in, s, false).Run();
+        break;
+    case 13:
+        Harness<FuzzTyped<13>>(in, s, false).Run();
+        break;
+    case 16:
+        Harness<FuzzTyped<16>>(in, s, false).Run();
+        break;
+    case 33:
+        Harness<FuzzTyped<33>>(in, s, false).Run();
+        break;
+    default:
+        Harness<FuzzTyped<64>>(in, s, false).Run();
+        break;
+    }
     return 0;
 }

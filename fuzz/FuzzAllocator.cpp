@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces every form of the global operator new and delete. Each block carries a header with
 // its state, so that a release of a block that is not live stops the run, and fresh blocks are
 // filled with a pattern, so that bytes the library promises to zero but does not show up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz targets: a divergence check, the model of the allocator, a sequential reader
 // of the fuzz input, and the interface of the counting allocator that replaces the global
 // operator new and delete.

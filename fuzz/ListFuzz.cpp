@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzz target for CBaseList: every input decodes into item sizes and a sequence of
 // operations on two lists, each applied to the library and to a std::list mirror of the nodes,
 // with out-of-memory injected where the input says. After every operation the two must agree on

@@ -1,11 +1,19 @@
+// SPDX-License-Identifier: MIT
+// The item array. CBaseArray is exported whole, so every member it declares, private and static
+// ones included, is an exported name: a helper made a member would widen the module's interface.
+// The helpers are therefore free functions in the anonymous namespace below, and since they have
+// no access to the protected fields, the members pass them the fields they change (data,
+// capacity, count) by reference, together with the item size the member asked for once.
 #include <Mintow/BaseArray.h>
 
 #include "Storage.h"
 
+#include <cstddef>
 #include <cstdint>
 
 using mintow::Allocate;
 using mintow::CopyBytes;
+using mintow::HeldBlock;
 using mintow::MoveBytes;
 using mintow::Release;
 using mintow::ZeroBytes;
@@ -14,7 +22,7 @@ namespace {
 
 using Byte = unsigned char;
 
-// Every block holds at most INT32_MAX bytes (Allocate checks), so offsets of slots within the
+// Every block holds at most kMax32 bytes (Allocate checks), so offsets of slots within the
 // capacity cannot overflow once widened.
 inline std::size_t Bytes(std::int64_t slots, std::int32_t itemSize) {
     return static_cast<std::size_t>(slots) * static_cast<std::size_t>(itemSize);
@@ -29,22 +37,25 @@ inline bool Within(const void* p, const void* start, std::size_t bytes) {
     return reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(start) < bytes;
 }
 
-Byte* AllocateSlots(std::int64_t slots, std::int32_t itemSize) {
-    if (slots > mintow::kMaxCount) {
-        mintow::ThrowOutOfMemory();
-    }
-    return static_cast<Byte*>(Allocate(slots * itemSize));
+// Zeroes slots first to end - 1.
+inline void ZeroSlots(Byte* block, std::int64_t first, std::int64_t end, std::int32_t itemSize) {
+    ZeroBytes(Slot(block, first, itemSize), Bytes(end - first, itemSize));
 }
 
-// Holds a replaced block until the item being stored, which may live in it, has been copied.
-struct Retired {
-    Byte* block = nullptr;
-    Retired() = default;
-    explicit Retired(Byte* replaced) : block(replaced) {}
-    Retired(const Retired&) = delete;
-    Retired& operator=(const Retired&) = delete;
-    ~Retired() { Release(block); }
-};
+// The capacity of a block that replaces one too small for n items: n + GROWTH_SLACK slots, a
+// count like any other, so one beyond kMax32 fails like exhausted memory.
+std::int32_t GrowthSlots(std::int64_t n) {
+    const std::int64_t slots = n + CBaseArray::GROWTH_SLACK;
+    if (!mintow::Fits32(slots)) {
+        mintow::ThrowOutOfMemory();
+    }
+    return static_cast<std::int32_t>(slots);
+}
+
+// Every block of the array comes from here, uninitialised.
+Byte* AllocateSlots(std::int32_t slots, std::int32_t itemSize) {
+    return static_cast<Byte*>(Allocate(mintow::BlockBytes(slots, itemSize)));
+}
 
 // The one growth step. Sets the count to newSize (0 or more); beyond the capacity the block is
 // replaced by one of newSize + GROWTH_SLACK slots, allocated before anything changes. The
@@ -53,15 +64,15 @@ Byte* Resize(Byte*& data, std::int32_t& capacity, std::int32_t& count, std::int6
              std::int32_t itemSize) {
     Byte* replaced = nullptr;
     if (newSize > capacity) {
-        const std::int64_t slots = newSize + CBaseArray::GROWTH_SLACK;
+        const std::int32_t slots = GrowthSlots(newSize);
         Byte* block = AllocateSlots(slots, itemSize);
         CopyBytes(block, data, Bytes(count, itemSize));
-        ZeroBytes(Slot(block, count, itemSize), Bytes(slots - count, itemSize));
+        ZeroSlots(block, count, slots, itemSize);
         replaced = data;
         data = block;
-        capacity = static_cast<std::int32_t>(slots);
+        capacity = slots;
     } else if (newSize < count) {
-        ZeroBytes(Slot(data, newSize, itemSize), Bytes(count - newSize, itemSize));
+        ZeroSlots(data, newSize, count, itemSize);
     }
     count = static_cast<std::int32_t>(newSize);
     return replaced;
@@ -74,8 +85,9 @@ Byte* Resize(Byte*& data, std::int32_t& capacity, std::int32_t& count, std::int6
 [[gnu::noinline]] void GrowAndStore(Byte*& data, std::int32_t& capacity, std::int32_t& count,
                                     std::int64_t newSize, std::int32_t itemSize, std::int32_t index,
                                     const void* item) {
-    const Retired replaced(Resize(data, capacity, count, newSize, itemSize));
+    Byte* replaced = Resize(data, capacity, count, newSize, itemSize);
     MoveBytes(Slot(data, index, itemSize), item, Bytes(1, itemSize));
+    Release(replaced);
 }
 
 // Makes the array hold a copy of n items. When the capacity is below n the block is replaced by
@@ -84,29 +96,53 @@ Byte* Resize(Byte*& data, std::int32_t& capacity, std::int32_t& count, std::int6
 void AssignItems(Byte*& data, std::int32_t& capacity, std::int32_t& count, const Byte* items,
                  std::int32_t n, std::int32_t itemSize) {
     if (capacity < n) {
-        const std::int64_t slots = std::int64_t{n} + CBaseArray::GROWTH_SLACK;
+        const std::int32_t slots = GrowthSlots(n);
         Byte* block = AllocateSlots(slots, itemSize);
         Release(data);
         data = block;
-        capacity = static_cast<std::int32_t>(slots);
+        capacity = slots;
     }
     MoveBytes(data, items, Bytes(n, itemSize));
-    ZeroBytes(Slot(data, n, itemSize), Bytes(capacity - n, itemSize));
+    ZeroSlots(data, n, capacity, itemSize);
     count = n;
 }
 
+// The layout clients are compiled against (the virtual table pointer, then the fields in order):
+// 24 bytes on x86-64 and 64-bit Windows, the fields at 8, 16 and 20. The class is checked against
+// it in the constructor below, where the protected fields may be named, so that a field moved,
+// retyped, added or removed fails every build rather than only the ABI comparison.
+struct ArrayLayout {
+    const void* vtable;
+    unsigned char* data;
+    std::int32_t capacity;
+    std::int32_t count;
+};
+
 } // namespace
 
-CBaseArray::CBaseArray() : data(nullptr), capacity(0), count(0) {}
+CBaseArray::CBaseArray() : data(nullptr), capacity(0), count(0) {
+    static_assert(mintow::SameFootprint<CBaseArray, ArrayLayout>(),
+                  "CBaseArray's size is part of the published layout");
+    // offsetof on a class with a virtual table is conditionally supported; g++ and clang support
+    // it for classes without virtual bases and warn that the answer is the ABI's, which is the
+    // point here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(CBaseArray, data) == offsetof(ArrayLayout, data) &&
+                      offsetof(CBaseArray, capacity) == offsetof(ArrayLayout, capacity) &&
+                      offsetof(CBaseArray, count) == offsetof(ArrayLayout, count),
+                  "CBaseArray's fields are part of the published layout");
+#pragma GCC diagnostic pop
+}
 
 CBaseArray::CBaseArray(const CBaseArray& other) : data(nullptr), capacity(0), count(0) {
     if (other.data == nullptr) {
         return;
     }
-    const std::int64_t bytes = std::int64_t{other.capacity} * other.GetItemSize();
-    data = static_cast<Byte*>(Allocate(bytes));
+    const std::int32_t s = other.GetItemSize();
+    data = AllocateSlots(other.capacity, s);
     // The source's free slots are zero, so copying every slot keeps them zero here.
-    CopyBytes(data, other.data, static_cast<std::size_t>(bytes));
+    CopyBytes(data, other.data, Bytes(other.capacity, s));
     capacity = other.capacity;
     count = other.count;
 }
@@ -159,19 +195,19 @@ void CBaseArray::SetData(const void* block, std::int32_t bytesPerItem, std::int3
     if (bytesPerItem < 0 || itemCount < 0) {
         return;
     }
-    const std::int64_t bytes = std::int64_t{bytesPerItem} * itemCount;
     // A source inside the current block must be read before that block goes: `old` holds it
     // until the copy, and RemoveAll then only forgets it. A failure leaves no block either way.
     const bool inside = data != nullptr && Within(block, data, Bytes(capacity, bytesPerItem));
-    const Retired old(inside ? data : nullptr);
+    HeldBlock old(inside ? data : nullptr);
     if (inside) {
         data = nullptr;
     }
     RemoveAll();
-    data = static_cast<Byte*>(Allocate(bytes));
-    CopyBytes(data, block, static_cast<std::size_t>(bytes));
+    data = AllocateSlots(itemCount, bytesPerItem);
+    CopyBytes(data, block, Bytes(itemCount, bytesPerItem));
     capacity = itemCount;
     count = itemCount;
+    old.Release();
 }
 
 std::int32_t CBaseArray::RemoveAt(std::int32_t index) {
@@ -182,7 +218,7 @@ std::int32_t CBaseArray::RemoveAt(std::int32_t index) {
     Byte* at = Slot(data, index, s);
     MoveBytes(at, at + s, Bytes(count - index - 1, s));
     --count;
-    ZeroBytes(Slot(data, count, s), Bytes(1, s));
+    ZeroSlots(data, count, std::int64_t{count} + 1, s);
     return count;
 }
 
@@ -212,22 +248,26 @@ std::int32_t CBaseArray::InsertItemAt(std::int32_t index, const void* item) {
     }
     const std::int32_t s = GetItemSize();
     const std::int32_t n = count;
-    const Retired grown(Resize(data, capacity, count, std::int64_t{n} + 1, s));
+    // The item may lie in a block replaced by either growth, so both are released after the
+    // copy; if the second growth fails, the first stands and its replaced block goes.
+    HeldBlock grown(Resize(data, capacity, count, std::int64_t{n} + 1, s));
     const Byte* source = static_cast<const Byte*>(item);
-    Retired regrown;
+    Byte* regrown = nullptr;
     if (index < n) {
         Byte* at = Slot(data, index, s);
         const std::size_t moved = Bytes(n - index, s);
         // An item in the range being shifted moves up one slot with it; one in a replaced block
         // stays where it is.
-        if (grown.block == nullptr && Within(source, at, moved)) {
+        if (grown.Get() == nullptr && Within(source, at, moved)) {
             source += s;
         }
         MoveBytes(at + s, at, moved);
     } else if (index > n) {
-        regrown.block = Resize(data, capacity, count, std::int64_t{index} + 1, s);
+        regrown = Resize(data, capacity, count, std::int64_t{index} + 1, s);
     }
     MoveBytes(Slot(data, index, s), source, Bytes(1, s));
+    Release(regrown);
+    grown.Release();
     return index;
 }
 

@@ -1,9 +1,18 @@
+// SPDX-License-Identifier: MIT
+// The linked list and its node. Both classes are exported whole, so any member they declare, even
+// a private or a static one, is an exported name. What the members share is therefore written as
+// free functions in the anonymous namespace below, with internal linkage; the ones that need the
+// list's protected fields are handed them (the count, the item size, the links to exchange) as
+// arguments or references.
 #include <Mintow/BaseList.h>
 
 #include "Storage.h"
 
+#include <cstddef>
+
 using mintow::Allocate;
 using mintow::CopyBytes;
+using mintow::HeldBlock;
 using mintow::MoveBytes;
 using mintow::Release;
 
@@ -13,23 +22,16 @@ inline std::size_t Bytes(std::int32_t itemSize) {
     return static_cast<std::size_t>(itemSize);
 }
 
-// Gives the node's memory back if its constructor (the payload) fails.
-struct NodeMemory {
-    void* block;
-    NodeMemory(const NodeMemory&) = delete;
-    NodeMemory& operator=(const NodeMemory&) = delete;
-    ~NodeMemory() { Release(block); }
-};
-
 // The first two steps of every insertion: the node, then its payload. Nothing of the list is
 // touched, so a failure leaves it as it was; the item is copied in by the caller.
 CListItem* MakeNode(std::int32_t count, std::int32_t itemSize) {
-    if (count == mintow::kMaxCount) {
+    if (count == mintow::kMax32) {
         mintow::ThrowOutOfMemory();
     }
-    NodeMemory memory{Allocate(sizeof(CListItem))};
-    CListItem* node = ::new (memory.block) CListItem(itemSize);
-    memory.block = nullptr;
+    // The node's memory goes back if its constructor (the payload) fails.
+    HeldBlock memory(Allocate(sizeof(CListItem)));
+    CListItem* node = ::new (memory.Get()) CListItem(itemSize);
+    memory.Keep();
     return node;
 }
 
@@ -46,10 +48,38 @@ void DeleteNode(CListItem* node) noexcept {
     Release(node);
 }
 
+// The layouts clients are compiled against: on x86-64 and 64-bit Windows a node is 24 bytes with
+// its fields at 0, 8 and 16, and a list 32 bytes (the virtual table pointer first) with its
+// fields at 8, 16, 24 and 28. The classes are checked against them in their constructors, where
+// the fields may be named, so that a field moved, retyped, added or removed fails every build
+// rather than only the ABI comparison.
+struct NodeLayout {
+    CListItem* prev;
+    CListItem* next;
+    void* data;
+};
+
+struct ListLayout {
+    const void* vtable;
+    CListItem* header;
+    CListItem* tail;
+    std::int32_t itemSize;
+    std::int32_t count;
+};
+
 } // namespace
 
 CListItem::CListItem(std::int32_t dataSize)
-    : prev(nullptr), next(nullptr), data(Allocate(dataSize)) {}
+    : prev(nullptr), next(nullptr), data(Allocate(dataSize)) {
+    // A node has no virtual table and its fields share one access level: it is standard-layout,
+    // so offsetof is well-defined here.
+    static_assert(mintow::SameFootprint<CListItem, NodeLayout>(),
+                  "CListItem's size is part of the published layout");
+    static_assert(offsetof(CListItem, prev) == offsetof(NodeLayout, prev) &&
+                      offsetof(CListItem, next) == offsetof(NodeLayout, next) &&
+                      offsetof(CListItem, data) == offsetof(NodeLayout, data),
+                  "CListItem's fields are part of the published layout");
+}
 
 CListItem::~CListItem() {
     Release(data);
@@ -63,8 +93,19 @@ CListItem* CListItem::GetPrev() {
     return prev;
 }
 
-CBaseList::CBaseList(std::int32_t size)
-    : header(nullptr), tail(nullptr), itemSize(size), count(0) {}
+CBaseList::CBaseList(std::int32_t size) : header(nullptr), tail(nullptr), itemSize(size), count(0) {
+    static_assert(mintow::SameFootprint<CBaseList, ListLayout>(),
+                  "CBaseList's size is part of the published layout");
+    // offsetof on a class with a virtual table: see CBaseArray's constructor in BaseArray.cpp.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(CBaseList, header) == offsetof(ListLayout, header) &&
+                      offsetof(CBaseList, tail) == offsetof(ListLayout, tail) &&
+                      offsetof(CBaseList, itemSize) == offsetof(ListLayout, itemSize) &&
+                      offsetof(CBaseList, count) == offsetof(ListLayout, count),
+                  "CBaseList's fields are part of the published layout");
+#pragma GCC diagnostic pop
+}
 
 // Delegating: once the target constructor has run, a throw from this body runs the destructor,
 // which releases the nodes copied so far.

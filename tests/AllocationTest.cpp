@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs with the test allocator in place of the global operator new and delete: every block the
 // library takes is counted, any request can be made to fail, and released blocks are poisoned.
 #include "support/TestAllocator.h"

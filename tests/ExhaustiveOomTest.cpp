@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exhaustive out-of-memory runs. Each workload is a script of container operations that together
 // reach every allocation the library makes. It runs once for every allocation it makes, failing
 // that one (1st, 2nd, ... until a run completes without reaching the failure), and the same again

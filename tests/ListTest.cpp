@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/TestContainers.h"
 
 #include <gtest/gtest.h>

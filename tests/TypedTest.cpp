@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The typed wrappers: their forwarding, their direct block access and iteration, and their copies.
 // The containers' own behaviour is covered by ArrayTest and ListTest.
 #include <Mintow/TypedArray.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MINTOW_BASEARRAY_H
 #define MINTOW_BASEARRAY_H
 
@@ -30,8 +31,17 @@
 /// it leaves behind.
 ///
 /// Pointers from GetData and GetItemDataAddress stay valid until the block is replaced (growth
-/// beyond the capacity, CloneFrom into a smaller capacity, SetData) or released (RemoveAll,
-/// destruction). Items move within the block when items before them are inserted or removed.
+/// beyond the capacity, CloneFrom or assignment into a smaller capacity, SetData) or released
+/// (RemoveAll, destruction). Items move within the block when items before them are inserted or
+/// removed.
+///
+/// \anchor array_item_aliasing
+/// For the protected item operations (AddItem, InsertItemAt, SetAt, ReplaceItemAt, GetItemAt):
+/// `item` points to s readable bytes. It may be one of this array's own items,
+/// GetItemDataAddress(i) for a valid i: the value that item had when the call began is stored,
+/// also when the call replaces the block or shifts items. Other addresses inside the block (a
+/// free slot, a place between slot boundaries) are not items and are not supported. `buffer` has
+/// room for s bytes and may be an item of this array.
 ///
 /// Not thread-safe: callers serialise all access to one array.
 class MINTOW_EXPORT CBaseArray {
@@ -55,7 +65,8 @@ public:
     /// Assigning an array to itself changes nothing.
     CBaseArray& operator=(const CBaseArray& other);
 
-    /// The size of one item in bytes; 0 in the base class.
+    /// The size of one item in bytes; 0 in the base class. Each operation asks for it at most
+    /// once (the copy constructor asks other), so an override need not be cheap.
     virtual std::int32_t GetItemSize() const;
 
     /// The block, or null while the array holds none.
@@ -102,6 +113,9 @@ public:
 protected:
     /// Appends a copy of s bytes from `item` and returns its index, the count before the call.
     /// On std::bad_alloc nothing changed.
+    /// \par Aliasing
+    /// `item` may be an item of this array; its value before the call is appended, also when
+    /// the block is replaced (\ref array_item_aliasing "the rule").
     std::int32_t AddItem(const void* item);
 
     /// Inserts a copy of `item` at `index` and returns `index`; a negative index is refused with
@@ -109,28 +123,30 @@ protected:
     /// zero item, then extends the array with zero items up to `index`: if the second growth
     /// fails with std::bad_alloc, the first stands (one zero item more than before); if the
     /// first fails, nothing changed.
+    /// \par Aliasing
+    /// `item` may be an item of this array, also one that the insertion moves; its value before
+    /// the call is inserted (\ref array_item_aliasing "the rule").
     std::int32_t InsertItemAt(std::int32_t index, const void* item);
 
     /// Overwrites the item at `index` with a copy of `item` and returns `index`; a negative index
     /// is refused with -1. An index at or beyond the count extends the array with zero items up
     /// to `index`. On std::bad_alloc nothing changed.
+    /// \par Aliasing
+    /// `item` may be an item of this array, also the one it overwrites; its value before the call
+    /// is stored, also when the array grows (\ref array_item_aliasing "the rule").
     std::int32_t SetAt(std::int32_t index, const void* item);
-    /// The same as SetAt.
+    /// The same as SetAt. \copydoc SetAt
     std::int32_t ReplaceItemAt(std::int32_t index, const void* item);
 
     /// Copies the item at `index` into `buffer` and returns `index`; for an invalid index fills
     /// the first s bytes of `buffer` with zero and returns -1.
+    /// \par Aliasing
+    /// `buffer` may be an item of this array (\ref array_item_aliasing "the rule").
     std::int32_t GetItemAt(std::int32_t index, void* buffer) const;
 
     /// The address of the item at `index` in place, or null for an invalid index. With s == 0
     /// every valid index gives the block's address.
     void* GetItemDataAddress(std::int32_t index) const;
-
-    // For the item operations above: `item` points to s readable bytes. It may be one of this
-    // array's own items, GetItemDataAddress(i) for a valid i: the value that item had when the
-    // call began is stored, also when the call replaces the block or shifts items. Other
-    // addresses inside the block (a free slot, a place between slot boundaries) are not items and
-    // are not supported. `buffer` has room for s bytes and may be an item of this array.
 
     unsigned char* data;   ///< the block, owned; null while the array holds none
     std::int32_t capacity; ///< item slots in the block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef MINTOW_BASELIST_H
 #define MINTOW_BASELIST_H
 
@@ -49,8 +50,9 @@ private:
 ///
 /// Each node owns a separately allocated copy of its item. Clients walk the list themselves: from
 /// GetHeader() along GetNext() until null, or from GetTail() along GetPrev() until null. Every
-/// operation but RemoveAll runs in constant time.
+/// operation but RemoveAll, the destructor and the two copy operations runs in constant time.
 ///
+/// \anchor list_out_of_memory
 /// Out of memory: the only exception any member lets out is std::bad_alloc, whose what() reads
 /// "bad allocation", and only the insertions and the copy operations let it out. Each insertion
 /// takes exactly two blocks, the node and then its payload; when either cannot be had (or the
@@ -91,13 +93,21 @@ public:
 
     /// Makes a node holding a copy of `item`, links it just before `node` (becoming the header if
     /// `node` was) and returns it. The tail does not move.
+    /// On std::bad_alloc the list is as it was and `item` is unread (\ref list_out_of_memory "out
+    /// of memory").
     CListItem* InsertItemBefore(CListItem* node, const void* item);
     /// Makes a node holding a copy of `item`, links it just after `node` (becoming the tail if
     /// `node` was) and returns it. The header does not move.
+    /// On std::bad_alloc the list is as it was and `item` is unread (\ref list_out_of_memory "out
+    /// of memory").
     CListItem* InsertItemAfter(CListItem* node, const void* item);
     /// Makes a node holding a copy of `item`, links it as the last node and returns it.
+    /// On std::bad_alloc the list is as it was and `item` is unread (\ref list_out_of_memory "out
+    /// of memory").
     CListItem* AddItem(const void* item);
     /// Makes a node holding a copy of `item`, links it as the first node and returns it.
+    /// On std::bad_alloc the list is as it was and `item` is unread (\ref list_out_of_memory "out
+    /// of memory").
     CListItem* InsertHeaderItem(const void* item);
 
     /// Overwrites the item of `node` with a copy of `item`, in the same payload block, and

@@ -32,25 +32,28 @@
 /// - AddItem, InsertItemAt, SetAt, ReplaceItemAt, SetSize and resize() grow as the base does: a
 ///   request beyond the capacity takes a block of exactly the needed count + GROWTH_SLACK slots,
 ///   so n appends one at a time copy O(n^2) bytes in all.
-/// - push_back, insert, the range constructor and reserve() grow geometrically: a full array
-///   doubles its capacity (at least GROWTH_SLACK + 1 slots), so n push_backs cost O(n) in all.
-///   The doubling goes through the base's SetSize and is clamped to the largest block that a
-///   32-bit byte count allows; beyond that, growth fails as the base fails.
+/// - push_back and insert grow geometrically: a full array doubles its capacity (an empty one
+///   takes GROWTH_SLACK + 1 slots), so n push_backs cost O(n) in all. The doubling goes through
+///   the base's SetSize and is clamped to the largest block that a 32-bit byte count allows;
+///   beyond that, growth fails as the base fails. reserve(n) and the range constructor take one
+///   block of at least n slots up front, through the same SetSize.
 ///
 /// Counts: size_type is std::size_t, so loops over `i < size()` with a std::size_t index need no
-/// cast; the count itself stays a signed 32-bit value as in the base. A request for more items or
-/// bytes than a signed 32-bit integer holds throws std::bad_alloc with what() "bad allocation",
-/// exactly as the module fails exhausted memory, and changes nothing.
+/// cast (operator[] takes any integer type); the count itself stays a signed 32-bit value as in
+/// the base. A request for more items or bytes than a signed 32-bit integer holds throws
+/// std::bad_alloc with what() "bad allocation", exactly as the module fails exhausted memory,
+/// and changes nothing.
 ///
 /// T must be trivially copyable: items are copied as raw bytes and no constructor or destructor
 /// ever runs on them (new items read as zero bytes). Every slot is aligned for T: the block comes
 /// from the global operator new, and slot offsets are multiples of sizeof(T), hence of alignof(T).
 ///
 /// Invalidation: pointers, references and iterators into the array stay valid until the block is
-/// replaced (growth beyond the capacity; CloneFrom or assignment into a smaller capacity; SetData;
-/// a move or swap, which hands the block to the other array) or released (RemoveAll, destruction).
-/// An insertion or a removal at index i moves the items from i on, so what pointed at them then
-/// points at other items; end() moves with every change of the count.
+/// replaced (growth beyond the capacity; CloneFrom or assignment into a smaller capacity; SetData)
+/// or released (RemoveAll, destruction, being assigned by a move). An insertion or a removal at
+/// index i moves the items from i on, so what pointed at them then points at other items; end()
+/// moves with every change of the count. After a move or swap, pointers stay valid but point
+/// into the array that now holds the block.
 ///
 /// Copies are deep: copying or assigning is the base's copy or assignment, sized with sizeof(T).
 /// Moves and swaps hand the block over: they allocate nothing and cannot throw.
@@ -155,8 +158,9 @@ public:
     std::int32_t AddItem(const T& item) {
         const std::int32_t n = count;
         if (n < CBaseArray::capacity) {
-            // The target slot is free, so an item of this array cannot overlap it.
-            std::memcpy(Items() + n, std::addressof(item), sizeof(T));
+            // An item of this array cannot overlap the free target slot; memmove copes with
+            // any other address in the block as the base does.
+            std::memmove(Items() + n, std::addressof(item), sizeof(T));
             count = n + 1;
             return n;
         }
@@ -171,7 +175,7 @@ public:
     /// `item` may be an item of this array.
     std::int32_t InsertItemAt(std::int32_t index, const T& item) {
         if (index >= 0 && index <= count && count < CBaseArray::capacity) {
-            ShiftAndStore(index, IndexOf(item), std::addressof(item));
+            ShiftAndStore(index, OffsetOf(item), std::addressof(item));
             return index;
         }
         return CBaseArray::InsertItemAt(index, std::addressof(item));
@@ -270,13 +274,17 @@ public:
         return Items();
     }
 
-    /// The item at `index`, unchecked: the caller keeps index < size(). GetItemDataAddress is
-    /// the checked form. O(1).
-    T& operator[](size_type index) {
+    /// The item at `index`, unchecked: the caller keeps 0 <= index < size(). GetItemDataAddress
+    /// is the checked form. O(1). The index may be of any integer type, so that a loop over a
+    /// std::size_t up to size() and one over a std::int32_t up to GetCount() both compile
+    /// without a conversion warning.
+    template <class Index, class = typename std::enable_if<std::is_integral<Index>::value>::type>
+    T& operator[](Index index) {
         return Items()[index];
     }
-    /// The read-only item at `index`, unchecked: the caller keeps index < size().
-    const T& operator[](size_type index) const {
+    /// The read-only item at `index`, unchecked: the caller keeps 0 <= index < size().
+    template <class Index, class = typename std::enable_if<std::is_integral<Index>::value>::type>
+    const T& operator[](Index index) const {
         return Items()[index];
     }
     /// The first item, unchecked: the caller keeps the array non-empty. O(1).
@@ -352,14 +360,13 @@ public:
     void push_back(const T& item) {
         const std::int32_t n = count;
         if (n < CBaseArray::capacity) {
-            std::memcpy(Items() + n, std::addressof(item), sizeof(T));
+            std::memmove(Items() + n, std::addressof(item), sizeof(T));
             count = n + 1;
             return;
         }
-        const std::ptrdiff_t own = IndexOf(item);
+        const std::ptrdiff_t own = OffsetOf(item);
         Grow(std::int64_t{n} + 1, true);
-        const T* source = own >= 0 ? Items() + own : std::addressof(item);
-        std::memcpy(Items() + n, source, sizeof(T));
+        std::memmove(Items() + n, own >= 0 ? At(own) : std::addressof(item), sizeof(T));
         count = n + 1;
     }
     /// Removes the last item, zeroing its slot, as RemoveAt(GetCount() - 1); an empty array is
@@ -376,7 +383,7 @@ public:
     /// this array: the value it had at the call is stored.
     iterator insert(const_iterator pos, const T& item) {
         const std::int32_t index = static_cast<std::int32_t>(pos - Items());
-        const std::ptrdiff_t own = IndexOf(item);
+        const std::ptrdiff_t own = OffsetOf(item);
         if (count == CBaseArray::capacity) {
             Grow(std::int64_t{count} + 1, true);
         }
@@ -442,28 +449,38 @@ private:
         return static_cast<T*>(static_cast<void*>(CBaseArray::data));
     }
 
-    // The index of `item` when it is one of this array's items, else -1. The addresses are
-    // compared as integers, since `item` may lie in no array at all.
-    std::ptrdiff_t IndexOf(const T& item) const noexcept {
-        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(std::addressof(item));
-        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(CBaseArray::data);
-        const std::uintptr_t offset = at - start;
-        if (CBaseArray::data == nullptr || offset >= sizeof(T) * static_cast<std::size_t>(count)) {
+    // Where `item` lies in the block, as a byte offset, or -1 outside it; the addresses are
+    // compared as integers, since `item` may lie in no array at all. Growth copies the items
+    // to the same offsets of the new block, and free slots are zero in both, so an offset
+    // taken before growth reads there what the replaced block held.
+    std::ptrdiff_t OffsetOf(const T& item) const noexcept {
+        const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(std::addressof(item)) -
+                                      reinterpret_cast<std::uintptr_t>(CBaseArray::data);
+        const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(CBaseArray::capacity);
+        if (CBaseArray::data == nullptr || offset >= bytes) {
             return -1;
         }
-        return static_cast<std::ptrdiff_t>(offset / sizeof(T));
+        return static_cast<std::ptrdiff_t>(offset);
     }
 
-    // Stores a copy of the item at `source` (or of item `own`, an index from IndexOf taken
-    // before any growth) at `index`, 0 to count, moving the items from there up one slot into
-    // a free slot, which therefore is zero and needs no clearing.
+    const T* At(std::ptrdiff_t offset) const noexcept {
+        return static_cast<const T*>(static_cast<const void*>(CBaseArray::data + offset));
+    }
+
+    // Stores a copy of `source` at `index`, 0 to count, moving the items from there up one slot
+    // into a free slot, which therefore is zero and needs no clearing. `own` is the source's
+    // offset in the block from OffsetOf, taken before any growth: a source among the items
+    // that move is read where it moved to, as the base does.
     void ShiftAndStore(std::int32_t index, std::ptrdiff_t own, const T* source) noexcept {
         T* at = Items() + index;
-        std::memmove(at + 1, at, sizeof(T) * static_cast<std::size_t>(count - index));
+        const std::size_t moved = sizeof(T) * static_cast<std::size_t>(count - index);
+        std::memmove(at + 1, at, moved);
         if (own >= 0) {
-            source = Items() + own + (own >= index ? 1 : 0);
+            const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(sizeof(T)) * index;
+            const bool shifted = own >= first && own < first + static_cast<std::ptrdiff_t>(moved);
+            source = At(own + (shifted ? static_cast<std::ptrdiff_t>(sizeof(T)) : 0));
         }
-        std::memcpy(at, source, sizeof(T));
+        std::memmove(at, source, sizeof(T));
         ++count;
     }
 

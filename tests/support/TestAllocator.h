@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A replacement for the global operator new and delete, linked only into the allocation tests.
 // It counts every request and release, can fail the Nth request from now on (and optionally
 // every request after it), and poisons each released block, keeping it aside for a while so

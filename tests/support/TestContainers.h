@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test doubles that open the protected parts of the containers, and helpers to make and compare
 // items as bytes.
 #ifndef MINTOW_TESTS_TESTCONTAINERS_H
