@@ -26,7 +26,8 @@ using fuzz::Bytes;
 using fuzz::kMax32;
 
 // The largest block the harness lets the library really allocate. Larger requests are only made
-// where they fail before anything is allocated (a count or byte size beyond 32 bits).
+// where they fail before anything is allocated (a count or byte size beyond 32 bits), or where
+// the input makes them the failing request.
 constexpr std::int64_t kMaxBlockBytes = 1 << 16;
 constexpr int kMaxOps = 512;
 
@@ -155,7 +156,7 @@ public:
         if (slots > kMax32) {
             throw Oom{};
         }
-        const std::int64_t request = heap.Take(slots * s_);
+        const std::int64_t request = heap.Request(slots * s_);
         Bytes fresh(static_cast<std::size_t>(At(slots)), 0);
         if (copyItems) {
             std::copy_n(m.block.begin(), At(m.count), fresh.begin());
@@ -259,7 +260,7 @@ public:
             return;
         }
         Release(m);
-        m.freshFrom = heap.Take(bytesPerItem * itemCount);
+        m.freshFrom = heap.Request(bytesPerItem * itemCount);
         m.block = source;
         m.hasBlock = true;
         m.capacity = itemCount;
@@ -305,7 +306,7 @@ public:
     ModelArray Copy(const ModelArray& source, ModelHeap& heap) const {
         ModelArray copy;
         if (source.hasBlock) {
-            copy.freshFrom = heap.Take(source.capacity * s_);
+            copy.freshFrom = heap.Request(source.capacity * s_);
             copy.block = source.block;
             copy.hasBlock = true;
             copy.capacity = source.capacity;
@@ -454,7 +455,7 @@ private:
     // An insertion that shifts stores an item read from the block before the shift, but a free
     // slot or a run of bytes across slots that the shift overwrites is not corrected for (the
     // slot that falls in use reads as the item shifted into it); only whole items are passed.
-    Item TakeItem(int a, Bytes& holder, bool inserting = false) {
+    Item ItemArgument(int a, Bytes& holder, bool inserting = false) {
         const ModelArray& m = ModelAt(a);
         const ModelArray& other = ModelAt(1 - a);
         const std::int64_t blockBytes = m.capacity * s_;
@@ -494,7 +495,7 @@ private:
         default:
             break;
         }
-        holder = in_.Take(static_cast<std::size_t>(s_));
+        holder = in_.Read(static_cast<std::size_t>(s_));
         Trace("  item from input", 0);
         return {holder.data(), holder};
     }
@@ -579,7 +580,7 @@ private:
         }
         case kAddItem: {
             Bytes holder;
-            const Item item = TakeItem(a, holder);
+            const Item item = ItemArgument(a, holder);
             if (!model([&] { return model_.AddItem(next, heap, item.bytes); })) {
                 return;
             }
@@ -591,7 +592,7 @@ private:
         case kReplaceItemAt: {
             const std::int64_t index = Index(next);
             Bytes holder;
-            const Item item = TakeItem(a, holder, op == kInsertItemAt);
+            const Item item = ItemArgument(a, holder, op == kInsertItemAt);
             const bool ok = model([&] {
                 return op == kInsertItemAt ? model_.InsertItemAt(next, heap, index, item.bytes)
                                            : model_.SetAt(next, heap, index, item.bytes);
@@ -736,7 +737,7 @@ private:
         switch (op) {
         case kPushBack: {
             Bytes holder;
-            const Item item = TakeItem(a, holder);
+            const Item item = ItemArgument(a, holder);
             if (!model([&] {
                     model_.PushBack(next, heap, item.bytes);
                     return 0;
@@ -752,7 +753,7 @@ private:
         case kInsert: {
             const std::int64_t index = in_.Next32() % (next.count + 1);
             Bytes holder;
-            const Item item = TakeItem(a, holder, true);
+            const Item item = ItemArgument(a, holder, true);
             if (!model([&] {
                     model_.Insert(next, heap, index, item.bytes);
                     return index;
@@ -871,7 +872,7 @@ private:
                 if (bytes > kMaxBlockBytes || (bytesPerItem != s_ && n != 0)) {
                     return false;
                 }
-                holder = in_.Take(static_cast<std::size_t>(bytes));
+                holder = in_.Read(static_cast<std::size_t>(bytes));
                 source = holder;
             }
             pointer = holder.data();

@@ -2,8 +2,9 @@
 // Replaces every form of the global operator new and delete. Each block carries a header with
 // its state, so that a release of a block that is not live stops the run, and fresh blocks are
 // filled with a pattern, so that bytes the library promises to zero but does not show up.
-#include "FuzzSupport.h"
+#include "FuzzAllocator.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -14,7 +15,8 @@ constexpr std::uint32_t kLive = 0x4C495645;
 constexpr std::uint32_t kDead = 0x44454144;
 constexpr std::int64_t kLogSize = 4096;
 // The targets bound what they ask of the library far below this; a request above it means the
-// harness let a huge allocation through.
+// harness let a huge allocation through. The request an operation is made to fail may be larger
+// (up to INT32_MAX bytes): it is failed without allocating.
 constexpr std::size_t kHardLimit = std::size_t{64} << 20;
 
 struct alignas(std::max_align_t) Header {
@@ -23,8 +25,9 @@ struct alignas(std::max_align_t) Header {
     std::uint32_t tracked;
 };
 
-bool opOpen = false;
-std::int64_t failAt = -1;
+// Read in the report hooks below, which may run in a signal handler.
+volatile bool opOpen = false;
+volatile std::int64_t failAt = -1;
 std::int64_t requests = 0;
 fuzzalloc::Request requestLog[kLogSize];
 std::int64_t liveTracked = 0;
@@ -40,7 +43,7 @@ void* Place(void* raw, std::size_t offset, std::size_t size, bool tracked) {
 }
 
 // One request: decides failure, logs it, and gives back the user block (or null).
-void* Take(std::size_t size, std::size_t alignment) {
+void* Allocate(std::size_t size, std::size_t alignment) {
     const bool tracked = opOpen;
     std::int64_t number = -1;
     if (tracked) {
@@ -80,7 +83,7 @@ void* Take(std::size_t size, std::size_t alignment) {
     return block;
 }
 
-void Give(void* block, std::size_t alignment) {
+void Release(void* block, std::size_t alignment) {
     if (block == nullptr) {
         return;
     }
@@ -101,8 +104,8 @@ void Give(void* block, std::size_t alignment) {
     }
 }
 
-void* TakeOrThrow(std::size_t size, std::size_t alignment) {
-    void* block = Take(size, alignment);
+void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
+    void* block = Allocate(size, alignment);
     if (block == nullptr) {
         throw std::bad_alloc();
     }
@@ -126,6 +129,10 @@ void EndOp() {
     failAt = -1;
 }
 
+void Disarm() {
+    EndOp();
+}
+
 std::int64_t RequestCount() {
     return requests;
 }
@@ -144,64 +151,75 @@ std::int64_t LiveTracked() {
 
 } // namespace fuzzalloc
 
+// A sanitizer finding inside an operation must not meet a primed failure in what follows it: the
+// report, then libFuzzer's death callback, which writes the crash file, both allocate. The
+// sanitizers keep a single death callback, libFuzzer's, so the allocator is disarmed from the
+// hooks they call before reporting, and every finding ends with a crash file and a non-zero exit.
+extern "C" void __asan_on_error() {
+    fuzzalloc::Disarm();
+}
+extern "C" void __ubsan_on_report() {
+    fuzzalloc::Disarm();
+}
+
 void* operator new(std::size_t size) {
-    return TakeOrThrow(size, kPlain);
+    return AllocateOrThrow(size, kPlain);
 }
 void* operator new[](std::size_t size) {
-    return TakeOrThrow(size, kPlain);
+    return AllocateOrThrow(size, kPlain);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Take(size, kPlain);
+    return Allocate(size, kPlain);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Take(size, kPlain);
+    return Allocate(size, kPlain);
 }
 void* operator new(std::size_t size, std::align_val_t al) {
-    return TakeOrThrow(size, static_cast<std::size_t>(al));
+    return AllocateOrThrow(size, static_cast<std::size_t>(al));
 }
 void* operator new[](std::size_t size, std::align_val_t al) {
-    return TakeOrThrow(size, static_cast<std::size_t>(al));
+    return AllocateOrThrow(size, static_cast<std::size_t>(al));
 }
 void* operator new(std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
-    return Take(size, static_cast<std::size_t>(al));
+    return Allocate(size, static_cast<std::size_t>(al));
 }
 void* operator new[](std::size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
-    return Take(size, static_cast<std::size_t>(al));
+    return Allocate(size, static_cast<std::size_t>(al));
 }
 
 void operator delete(void* block) noexcept {
-    Give(block, kPlain);
+    Release(block, kPlain);
 }
 void operator delete[](void* block) noexcept {
-    Give(block, kPlain);
+    Release(block, kPlain);
 }
 void operator delete(void* block, std::size_t) noexcept {
-    Give(block, kPlain);
+    Release(block, kPlain);
 }
 void operator delete[](void* block, std::size_t) noexcept {
-    Give(block, kPlain);
+    Release(block, kPlain);
 }
 void operator delete(void* block, const std::nothrow_t&) noexcept {
-    Give(block, kPlain);
+    Release(block, kPlain);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    Give(block, kPlain);
+    Release(block, kPlain);
 }
 void operator delete(void* block, std::align_val_t al) noexcept {
-    Give(block, static_cast<std::size_t>(al));
+    Release(block, static_cast<std::size_t>(al));
 }
 void operator delete[](void* block, std::align_val_t al) noexcept {
-    Give(block, static_cast<std::size_t>(al));
+    Release(block, static_cast<std::size_t>(al));
 }
 void operator delete(void* block, std::size_t, std::align_val_t al) noexcept {
-    Give(block, static_cast<std::size_t>(al));
+    Release(block, static_cast<std::size_t>(al));
 }
 void operator delete[](void* block, std::size_t, std::align_val_t al) noexcept {
-    Give(block, static_cast<std::size_t>(al));
+    Release(block, static_cast<std::size_t>(al));
 }
 void operator delete(void* block, std::align_val_t al, const std::nothrow_t&) noexcept {
-    Give(block, static_cast<std::size_t>(al));
+    Release(block, static_cast<std::size_t>(al));
 }
 void operator delete[](void* block, std::align_val_t al, const std::nothrow_t&) noexcept {
-    Give(block, static_cast<std::size_t>(al));
+    Release(block, static_cast<std::size_t>(al));
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Shared by the fuzz targets: a divergence check, the model of the allocator, a sequential reader
-// of the fuzz input, and the interface of the counting allocator that replaces the global
-// operator new and delete.
+// Shared by the fuzz targets: a divergence check, the model of the allocator and a sequential
+// reader of the fuzz input.
 #ifndef MINTOW_FUZZ_FUZZSUPPORT_H
 #define MINTOW_FUZZ_FUZZSUPPORT_H
+
+#include "FuzzAllocator.h"
+
+#include "../tests/support/Limits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +18,11 @@ namespace fuzz {
 using Byte = unsigned char;
 using Bytes = std::vector<Byte>;
 
-constexpr std::int64_t kMax32 = INT32_MAX;
+using testlimits::kMax32;
 
 [[noreturn]] inline void Diverged(const char* what, const char* file, int line) {
+    // The report and the crash file that libFuzzer writes next allocate: none may fail.
+    fuzzalloc::Disarm();
     std::fprintf(stderr, "%s:%d: divergence: %s\n", file, line, what);
     std::fflush(stderr);
     __builtin_trap();
@@ -36,20 +41,21 @@ struct TooBig {}; // a request the harness will not let the library make
 /// The model's view of the allocator during one operation: the sizes requested, in order.
 class ModelHeap {
 public:
-    /// Request number `failAt` (0-based) fails; a request above `maxBlock` bytes is one the
-    /// harness will not let the library make.
+    /// Request number `failAt` (0-based) fails; any other request above `maxBlock` bytes is
+    /// one the harness will not let the library make. The failing one may be of any size that
+    /// fits, up to INT32_MAX bytes: the fuzz allocator fails it without allocating.
     explicit ModelHeap(std::int64_t failAt, std::int64_t maxBlock = kMax32)
         : failAt_(failAt), maxBlock_(maxBlock) {}
 
     /// Returns the request number, or throws as the library's allocation helper does.
-    std::int64_t Take(std::int64_t bytes) {
+    std::int64_t Request(std::int64_t bytes) {
         if (bytes < 0 || bytes > kMax32) {
             throw Oom{};
         }
-        if (bytes > maxBlock_) {
+        const auto number = static_cast<std::int64_t>(sizes.size());
+        if (number != failAt_ && bytes > maxBlock_) {
             throw TooBig{};
         }
-        const auto number = static_cast<std::int64_t>(sizes.size());
         sizes.push_back(bytes);
         if (number == failAt_) {
             throw Oom{};
@@ -88,7 +94,7 @@ public:
 
     /// `n` bytes from the input; once it runs dry a fixed non-zero pattern, so that items never
     /// read as zero by accident.
-    Bytes Take(std::size_t n) {
+    Bytes Read(std::size_t n) {
         Bytes out(n);
         for (std::size_t i = 0; i < n; ++i) {
             out[i] = pos_ < size_ ? data_[pos_++] : static_cast<Byte>(0x41 + i % 23);
@@ -103,28 +109,5 @@ private:
 };
 
 } // namespace fuzz
-
-// The counting allocator (FuzzAllocator.cpp). Requests made while an operation is open are the
-// library's: they are logged, can be made to fail, and the blocks they yield are tracked until
-// released. Everything else (the fuzzer, the models) allocates untracked and never fails.
-namespace fuzzalloc {
-
-struct Request {
-    std::size_t size;
-    void* block; ///< null for a request that was made to fail
-};
-
-/// Opens an operation whose request number `failAt` (0-based) fails; a negative value fails none.
-void BeginOp(std::int64_t failAt);
-void EndOp();
-
-/// Requests made in the last operation opened.
-std::int64_t RequestCount();
-const Request& RequestAt(std::int64_t i);
-
-/// Tracked blocks not yet released.
-std::int64_t LiveTracked();
-
-} // namespace fuzzalloc
 
 #endif

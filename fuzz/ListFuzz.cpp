@@ -21,6 +21,7 @@ using fuzz::Bytes;
 using fuzz::kMax32;
 
 constexpr std::int64_t kMaxNodes = 200;
+constexpr std::int64_t kMaxNodeBytes = 1 << 16;
 constexpr int kMaxOps = 512;
 
 class FuzzList final : public CBaseList {
@@ -55,8 +56,8 @@ ModelNode MakeNode(ModelHeap& heap, std::int64_t count, std::int32_t itemSize, c
         throw Oom{};
     }
     ModelNode made;
-    made.nodeRequest = heap.Take(static_cast<std::int64_t>(sizeof(CListItem)));
-    made.payloadRequest = heap.Take(itemSize);
+    made.nodeRequest = heap.Request(static_cast<std::int64_t>(sizeof(CListItem)));
+    made.payloadRequest = heap.Request(itemSize);
     made.item = item;
     return made;
 }
@@ -163,7 +164,7 @@ private:
 
     // An item argument: from the input, or the payload of a node of either list (which holds
     // at least this list's item size).
-    const void* TakeItem(int l, Bytes& bytes) {
+    const void* ItemArgument(int l, Bytes& bytes) {
         const std::int32_t s = models_[l].itemSize;
         if (s < 0) {
             bytes.clear();
@@ -176,7 +177,7 @@ private:
             bytes.assign(node.item.begin(), node.item.begin() + s);
             return node.payload;
         }
-        bytes = in_.Take(static_cast<std::size_t>(s));
+        bytes = in_.Read(static_cast<std::size_t>(s));
         return nullptr;
     }
 
@@ -199,7 +200,7 @@ private:
             }
             auto at = beside ? NodeAt(m) : m.nodes.end();
             Bytes item;
-            const void* pointer = TakeItem(l, item);
+            const void* pointer = ItemArgument(l, item);
             if (pointer == nullptr) {
                 pointer = item.data();
             }
@@ -257,7 +258,7 @@ private:
             }
             auto at = NodeAt(m);
             Bytes item;
-            const void* pointer = TakeItem(l, item);
+            const void* pointer = ItemArgument(l, item);
             if (pointer == nullptr) {
                 pointer = item.data();
             }
@@ -286,7 +287,7 @@ private:
             void* payload = nullptr;
             Compare(-1, false, ModelHeap(-1), [&] { payload = lib.GetItemData(at->node); });
             FUZZ_CHECK(payload == at->payload);
-            at->item = in_.Take(static_cast<std::size_t>(s));
+            at->item = in_.Read(static_cast<std::size_t>(s));
             if (s > 0) {
                 std::memcpy(payload, at->item.data(), at->item.size());
             }
@@ -359,8 +360,8 @@ private:
             // A list already holding INT32_MAX nodes refuses any insertion like out-of-memory,
             // before asking for memory; the count is set directly, as no input could reach it.
             const Byte kind = in_.Next() % 4;
-            Bytes item = in_.Take(static_cast<std::size_t>(s < 0 ? 0 : s));
-            lib.count = INT32_MAX;
+            Bytes item = in_.Read(static_cast<std::size_t>(s < 0 ? 0 : s));
+            lib.count = kMax32;
             Compare(-1, true, ModelHeap(-1), [&] {
                 switch (m.nodes.empty() ? kind % 2 : kind) {
                 case 0:
@@ -381,15 +382,18 @@ private:
             return;
         }
         case kStandaloneNode: {
-            static const std::int32_t kNodeSizes[] = {0, 1, 16, 7, -1, INT32_MIN, 1000};
+            // The largest payload is asked for only when the input makes it fail.
+            static const std::int32_t kNodeSizes[] = {0, 1, 16, 7, -1, INT32_MIN, 1000, kMax32};
             const std::int32_t size = in_.Pick(kNodeSizes);
             const std::int64_t failAt = FailAt(1);
-            ModelHeap heap(failAt);
+            ModelHeap heap(failAt, kMaxNodeBytes);
             bool oom = false;
             try {
-                heap.Take(size);
+                heap.Request(size);
             } catch (const Oom&) {
                 oom = true;
+            } catch (const fuzz::TooBig&) {
+                return;
             }
             const std::int64_t live = fuzzalloc::LiveTracked();
             Compare(failAt, oom, heap, [&] {

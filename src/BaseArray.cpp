@@ -4,9 +4,10 @@
 // The helpers are therefore free functions in the anonymous namespace below, and since they have
 // no access to the protected fields, the members pass them the fields they change (data,
 // capacity, count) by reference, together with the item size the member asked for once.
-#include <Mintow/BaseArray.h>
-
+// Before the public header: see Storage.h.
 #include "Storage.h"
+
+#include <Mintow/BaseArray.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -4,9 +4,10 @@
 // free functions in the anonymous namespace below, with internal linkage; the ones that need the
 // list's protected fields are handed them (the count, the item size, the links to exchange) as
 // arguments or references.
-#include <Mintow/BaseList.h>
-
+// Before the public header: see Storage.h.
 #include "Storage.h"
+
+#include <Mintow/BaseList.h>
 
 #include <cstddef>
 

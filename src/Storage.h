@@ -4,6 +4,9 @@
 // the sources' layout assertions share.
 // Everything here is inline and hidden by the build's default visibility: none of it is a name of
 // the module.
+// The sources include it before the public headers. MinGW-w64's g++ exports from the DLL the
+// type_info of each class defined after a dllexport class in the same source; defined first, the
+// standard exceptions and OutOfMemory stay out of the module's exports.
 #ifndef MINTOW_SRC_STORAGE_H
 #define MINTOW_SRC_STORAGE_H
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Runs with the test allocator in place of the global operator new and delete: every block the
 // library takes is counted, any request can be made to fail, and released blocks are poisoned.
+#include "support/Limits.h"
+#include "support/ListCheck.h"
 #include "support/TestAllocator.h"
 #include "support/TestContainers.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@ namespace {
 
 using testalloc::Counters;
 using testalloc::ScopedFailure;
+using testlimits::kMax32;
 
 constexpr std::int32_t kSize = 16;
 
@@ -65,14 +67,8 @@ struct Snapshot {
     }
 };
 
-Snapshot Take(const TestArray& a) {
+Snapshot SnapshotOf(const TestArray& a) {
     return {a.data, a.capacity, a.count, a.Items()};
-}
-
-void Fill(TestArray& array, int n) {
-    for (int i = 0; i < n; ++i) {
-        array.Add(i);
-    }
 }
 
 // Out of memory at each allocating operation of the array, and the state it must leave.
@@ -85,7 +81,7 @@ struct ArrayFailure {
 };
 
 void Unchanged(TestArray& a, const Snapshot& before) {
-    EXPECT_TRUE(Take(a) == before);
+    EXPECT_TRUE(SnapshotOf(a) == before);
     EXPECT_TRUE(a.FreeSlotsZero());
 }
 
@@ -133,7 +129,7 @@ TEST_F(Allocation, ArrayOperationsLeaveThePromisedStateWhenMemoryRunsOut) {
         {
             TestArray array(kSize);
             Fill(array, c.initial);
-            const Snapshot snapshot = Take(array);
+            const Snapshot snapshot = SnapshotOf(array);
             {
                 ScopedFailure fail(c.failAt);
                 ExpectOutOfMemory([&] { c.op(array); });
@@ -162,23 +158,123 @@ TEST_F(Allocation, CopyConstructionThatRunsOutOfMemoryHoldsNothing) {
 TEST_F(Allocation, OversizedRequestsFailBeforeTheAllocator) {
     TestArray array(kSize);
     Fill(array, 2);
-    const Snapshot snapshot = Take(array);
+    const Snapshot snapshot = SnapshotOf(array);
     const Bytes x = Item(1, kSize);
     const Counters before = testalloc::Read();
-    const std::int32_t tooMany = INT_MAX / kSize + 1; // slots whose bytes exceed INT32_MAX
+    const std::int32_t tooMany = kMax32 / kSize + 1; // slots whose bytes exceed INT32_MAX
     ExpectOutOfMemory([&] { array.SetSize(tooMany); });
     ExpectOutOfMemory([&] { array.SetAt(tooMany, x.data()); });
-    ExpectOutOfMemory([&] { array.SetAt(INT_MAX, x.data()); });
+    ExpectOutOfMemory([&] { array.SetAt(kMax32, x.data()); });
     ExpectOutOfMemory([&] { array.InsertItemAt(tooMany, x.data()); }); // second growth
     EXPECT_EQ(Requests(before), 0);
     EXPECT_EQ(array.GetCount(), 3); // the first growth of that insertion stands
     array.SetSize(2);
-    EXPECT_TRUE(Take(array) == snapshot);
+    EXPECT_TRUE(SnapshotOf(array) == snapshot);
 
     const Counters beforeSetData = testalloc::Read();
     ExpectOutOfMemory([&] { array.SetData(x.data(), kSize, tooMany); });
     EXPECT_EQ(array.GetData(), nullptr);
     EXPECT_EQ(Requests(beforeSetData), 0);
+}
+
+// The largest block, INT32_MAX bytes, is a request the allocator sees (and here fails); one
+// byte or one slot more is refused before it. At item size 0 only the slot count is limited.
+TEST_F(Allocation, RequestsAtTheLimitReachTheAllocatorAndOneMoreDoesNot) {
+    struct Case {
+        const char* name;
+        std::int32_t itemSize;    // of both arrays
+        std::int32_t sourceSlots; // forged count and capacity of the source, if not 0
+        std::function<void(TestArray& target, TestArray& source)> op;
+        std::int64_t failAt; // the request made to fail
+        std::int64_t bytes;  // its size; -1 when it is refused before the allocator
+    };
+    const unsigned char item[1] = {7};
+    const std::int32_t half = 1 << 30; // twice this is INT32_MAX + 1
+    const std::int32_t slack = CBaseArray::GROWTH_SLACK;
+    const Case cases[] = {
+        {"growth to INT32_MAX one-byte slots", 1, 0,
+         [](TestArray& a, TestArray&) { a.SetSize(kMax32 - slack); }, 1, kMax32},
+        {"growth to one more one-byte slot", 1, 0,
+         [](TestArray& a, TestArray&) { a.SetSize(kMax32 - slack + 1); }, 1, -1},
+        {"SetAt growing to INT32_MAX one-byte slots", 1, 0,
+         [&](TestArray& a, TestArray&) { a.SetAt(kMax32 - slack - 1, item); }, 1, kMax32},
+        {"SetAt growing to one slot more", 1, 0,
+         [&](TestArray& a, TestArray&) { a.SetAt(kMax32 - slack, item); }, 1, -1},
+        {"InsertItemAt's second growth to INT32_MAX one-byte slots", 1, 0,
+         [&](TestArray& a, TestArray&) { a.InsertItemAt(kMax32 - slack - 1, item); }, 2, kMax32},
+        {"growth to INT32_MAX slots of item size 0", 0, 0,
+         [](TestArray& a, TestArray&) { a.SetSize(kMax32 - slack); }, 1, 0},
+        {"growth to one more slot of item size 0", 0, 0,
+         [](TestArray& a, TestArray&) { a.SetSize(kMax32 - slack + 1); }, 1, -1},
+        {"SetData of INT32_MAX one-byte items", 1, 0,
+         [&](TestArray& a, TestArray&) { a.SetData(item, 1, kMax32); }, 1, kMax32},
+        {"SetData of one item of INT32_MAX bytes", 1, 0,
+         [&](TestArray& a, TestArray&) { a.SetData(item, kMax32, 1); }, 1, kMax32},
+        {"SetData of INT32_MAX + 1 bytes", 2, 0,
+         [&](TestArray& a, TestArray&) { a.SetData(item, 2, half); }, 1, -1},
+        {"SetData of INT32_MAX items of size 0", 0, 0,
+         [&](TestArray& a, TestArray&) { a.SetData(item, 0, kMax32); }, 1, 0},
+        {"copy of INT32_MAX one-byte slots", 1, kMax32,
+         [](TestArray&, TestArray& source) { TestArray copy(source); }, 1, kMax32},
+        {"copy of INT32_MAX + 1 bytes", 2, half,
+         [](TestArray&, TestArray& source) { TestArray copy(source); }, 1, -1},
+        {"CloneFrom needing INT32_MAX one-byte slots", 1, kMax32 - slack,
+         [](TestArray& a, TestArray& source) { a.CloneFrom(&source); }, 1, kMax32},
+        {"CloneFrom needing one slot more", 1, kMax32 - slack + 1,
+         [](TestArray& a, TestArray& source) { a.CloneFrom(&source); }, 1, -1},
+        {"copy assignment needing INT32_MAX one-byte slots", 1, kMax32 - slack,
+         [](TestArray& a, TestArray& source) { a = source; }, 1, kMax32},
+        {"copy assignment needing one slot more", 1, kMax32 - slack + 1,
+         [](TestArray& a, TestArray& source) { a = source; }, 1, -1},
+        {"CListItem of INT32_MAX bytes", 1, 0,
+         [](TestArray&, TestArray&) { CListItem node(kMax32); }, 1, kMax32},
+        {"CListItem of a negative size", 1, 0, [](TestArray&, TestArray&) { CListItem node(-1); },
+         1, -1},
+        {"list insertion of an INT32_MAX-byte item: the payload", 1, 0,
+         [&](TestArray&, TestArray&) { CBaseList(kMax32).AddItem(item); }, 2, kMax32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestArray target(c.itemSize);
+        TestArray source(c.itemSize);
+        source.SetSize(1);
+        // The forged source is never read: every case fails before copying from it.
+        if (c.sourceSlots != 0) {
+            source.count = c.sourceSlots;
+            source.capacity = c.sourceSlots;
+        }
+        const Counters before = testalloc::Read();
+        {
+            ScopedFailure fail(c.failAt);
+            ExpectOutOfMemory([&] { c.op(target, source); });
+        }
+        EXPECT_EQ(Requests(before), c.bytes < 0 ? c.failAt - 1 : c.failAt);
+        if (c.bytes >= 0) {
+            EXPECT_EQ(testalloc::RecentSize(0), static_cast<std::size_t>(c.bytes));
+        }
+        source.count = 1;
+        source.capacity = 1 + slack;
+    }
+}
+
+// With exactly one free slot, an insertion below the count shifts the items behind it into
+// that slot and no further: a write past the block fails at its release (the guard bytes).
+TEST_F(Allocation, InsertionIntoTheLastFreeSlotStaysInTheBlock) {
+    for (const std::int32_t size : {16, 1, 7}) {
+        for (std::int32_t index = 0; index < 10; ++index) {
+            SCOPED_TRACE("item size " + std::to_string(size) + ", index " + std::to_string(index));
+            TestArray array(size);
+            Fill(array, 10); // 10 items in 11 slots
+            const Bytes x = Item(99, size);
+            const Counters before = testalloc::Read();
+            EXPECT_EQ(array.InsertItemAt(index, x.data()), index);
+            EXPECT_EQ(Requests(before), 0);
+            EXPECT_EQ(array.capacity, 11);
+            std::vector<int> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+            expected.insert(expected.begin() + index, 99);
+            EXPECT_EQ(array.Items(), Items(expected, size));
+        }
+    }
 }
 
 // The growth policy in allocations: exactly count + 10 slots, the old block released once the
@@ -323,34 +419,20 @@ const Insertion kInsertions[] = {
      [](TestList& l, const void* i) { return l.InsertItemAfter(l.GetHeader()->GetNext(), i); }},
 };
 
-std::vector<CListItem*> Nodes(TestList& l) {
-    std::vector<CListItem*> nodes;
-    for (CListItem* n = l.GetHeader(); n != nullptr; n = n->GetNext()) {
-        nodes.push_back(n);
-    }
-    return nodes;
-}
-
+// The list holds the very nodes given, carrying Item(0), Item(1), ... in order.
 void ExpectIntact(TestList& l, const std::vector<CListItem*>& nodes) {
-    EXPECT_EQ(l.GetCount(), static_cast<std::int32_t>(nodes.size()));
-    EXPECT_EQ(Nodes(l), nodes);
-    std::vector<CListItem*> backward;
-    for (CListItem* n = l.GetTail(); n != nullptr; n = n->GetPrev()) {
-        backward.insert(backward.begin(), n);
+    std::vector<int> values(nodes.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = static_cast<int>(i);
     }
-    EXPECT_EQ(backward, nodes);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        EXPECT_EQ(l.ItemOf(nodes[i]), Item(static_cast<int>(i), kSize));
-    }
+    EXPECT_TRUE(ListHolds(l, Items(values, l.itemSize), &nodes));
 }
 
 TEST_F(Allocation, EachInsertionTakesTheNodeThenThePayload) {
     for (const Insertion& c : kInsertions) {
         SCOPED_TRACE(c.name);
         TestList list(kSize);
-        for (int i = 0; i < c.initial; ++i) {
-            list.Add(i);
-        }
+        Fill(list, c.initial);
         const Bytes item = Item(50, kSize);
         const Counters before = testalloc::Read();
         CListItem* node = c.insert(list, item.data());
@@ -372,10 +454,8 @@ TEST_F(Allocation, InsertionsThatRunOutOfMemoryLeaveTheListAsItWas) {
         for (std::int64_t failing : {1, 2}) {
             SCOPED_TRACE(std::string(c.name) + (failing == 1 ? ", node" : ", payload"));
             TestList list(kSize);
-            for (int i = 0; i < c.initial; ++i) {
-                list.Add(i);
-            }
-            const std::vector<CListItem*> nodes = Nodes(list);
+            Fill(list, c.initial);
+            const std::vector<CListItem*> nodes = NodesOf(list);
             const Counters before = testalloc::Read();
             {
                 ScopedFailure fail(failing);
@@ -391,13 +471,13 @@ TEST_F(Allocation, InsertionsThatRunOutOfMemoryLeaveTheListAsItWas) {
 
 TEST_F(Allocation, RefusedInsertionsTakeNothing) {
     TestList full(kSize);
-    full.count = INT_MAX; // no node is linked: only the count stands at the limit
+    full.count = kMax32; // no node is linked: only the count stands at the limit
     Counters before = testalloc::Read();
     ExpectOutOfMemory([&] { full.AddItem(nullptr); });
     ExpectOutOfMemory([&] { full.InsertHeaderItem(nullptr); });
     EXPECT_EQ(Requests(before), 0);
     EXPECT_EQ(full.GetHeader(), nullptr);
-    EXPECT_EQ(full.GetCount(), INT_MAX);
+    EXPECT_EQ(full.GetCount(), kMax32);
     full.count = 0;
 
     TestList negative(-1);
@@ -432,14 +512,10 @@ TEST_F(Allocation, DestroyingAListReleasesItsNodes) {
 
 TEST_F(Allocation, ListCopiesThatRunOutOfMemory) {
     TestList source(kSize);
-    for (int i = 0; i < 3; ++i) {
-        source.Add(i);
-    }
+    Fill(source, 3);
     TestList target(kSize);
-    for (int i = 0; i < 2; ++i) {
-        target.Add(i);
-    }
-    const std::vector<CListItem*> targetNodes = Nodes(target);
+    Fill(target, 2);
+    const std::vector<CListItem*> targetNodes = NodesOf(target);
     for (std::int64_t failing = 1; failing <= 6; ++failing) {
         SCOPED_TRACE(failing);
         const Counters before = testalloc::Read();
@@ -459,7 +535,7 @@ TEST_F(Allocation, ListCopiesThatRunOutOfMemory) {
     target = source;
     EXPECT_EQ(Requests(before), 6);
     EXPECT_EQ(Releases(before), 4);
-    ExpectIntact(target, Nodes(target));
+    ExpectIntact(target, NodesOf(target));
 }
 
 } // namespace

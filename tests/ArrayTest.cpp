@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
+#include "support/Limits.h"
+#include "support/Seed.h"
 #include "support/TestContainers.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
+
+using testlimits::kMax32;
 
 // Most behaviours are checked for several item sizes: a typical one, a single byte and an odd
 // one, so that slot arithmetic cannot hide behind a power of two.
@@ -17,14 +22,10 @@ protected:
 
     Bytes X() const { return Item(99, s); }
 
-    void Fill(int n) {
-        for (int i = 0; i < n; ++i) {
-            array.Add(i);
-        }
-    }
+    void Fill(int n) { ::Fill(array, n); }
 
     // Count, items and zeroed free slots all at once.
-    void ExpectItems(std::initializer_list<int> values) {
+    void ExpectItems(const std::vector<int>& values) {
         EXPECT_EQ(array.GetCount(), static_cast<std::int32_t>(values.size()));
         EXPECT_EQ(array.Items(), Items(values, s));
         EXPECT_TRUE(array.FreeSlotsZero());
@@ -111,7 +112,7 @@ TEST_P(ArrayTest, SetAtOverwritesOrExtendsWithZeroItems) {
 TEST_P(ArrayTest, NegativeIndicesAreRefusedWithoutChange) {
     Fill(2);
     EXPECT_EQ(array.SetAt(-1, X().data()), -1);
-    EXPECT_EQ(array.ReplaceItemAt(INT_MIN, X().data()), -1);
+    EXPECT_EQ(array.ReplaceItemAt(INT32_MIN, X().data()), -1);
     EXPECT_EQ(array.InsertItemAt(-1, X().data()), -1);
     EXPECT_EQ(array.RemoveAt(-1), 2);
     EXPECT_EQ(array.RemoveAt(2), 2);
@@ -177,7 +178,7 @@ TEST_P(ArrayTest, GetItemAtCopiesValidItemsAndZeroesOnRefusal) {
     Bytes buffer = X();
     EXPECT_EQ(array.GetItemAt(1, buffer.data()), 1);
     EXPECT_EQ(buffer, Item(1, s));
-    for (std::int32_t bad : {-1, 2, INT_MAX, INT_MIN}) {
+    for (std::int32_t bad : {-1, 2, kMax32, INT32_MIN}) {
         buffer = X();
         EXPECT_EQ(array.GetItemAt(bad, buffer.data()), -1);
         EXPECT_EQ(buffer, Zeros(s));
@@ -186,50 +187,39 @@ TEST_P(ArrayTest, GetItemAtCopiesValidItemsAndZeroesOnRefusal) {
               static_cast<unsigned char*>(array.GetData()) + static_cast<std::size_t>(s));
 }
 
-TEST_P(ArrayTest, CloneFromKeepsABlockThatIsLargeEnough) {
-    TestArray source(s);
-    source.Add(7);
-    source.Add(8);
-    Fill(5);
-    void* block = array.GetData();
-    EXPECT_EQ(array.CloneFrom(&source), 1);
-    EXPECT_EQ(array.GetData(), block);
-    EXPECT_EQ(array.capacity, 11);
-    ExpectItems({7, 8});
-}
+struct CloneCase {
+    const char* name;
+    int initial;               // items 0 .. initial - 1 in this array before the call
+    std::vector<int> source;   // the source's items; ignored when cloning the array itself
+    bool self;                 // clone the array from itself
+    bool keepsBlock;           // the block stays (else: a fresh one, or none without items)
+    std::int32_t capacity;     // afterwards
+    std::vector<int> expected; // afterwards
+};
 
-TEST_P(ArrayTest, CloneFromReplacesASmallBlockWithCountPlusSlack) {
-    TestArray source(s);
-    for (int i = 0; i < 15; ++i) {
-        source.Add(i + 40);
+TEST_P(ArrayTest, CloneFrom) {
+    const std::vector<int> fifteen = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54};
+    const CloneCase cases[] = {
+        {"into a block that is large enough", 5, {7, 8}, false, true, 11, {7, 8}},
+        {"into a smaller block: source count plus slack", 2, fifteen, false, false, 25, fifteen},
+        {"an empty source into an array without a block", 0, {}, false, true, 0, {}},
+        {"an empty source into an array with items", 3, {}, false, true, 11, {}},
+        {"from itself", 3, {}, true, true, 11, {0, 1, 2}},
+    };
+    for (const CloneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        array.RemoveAll();
+        Fill(c.initial);
+        TestArray source(s);
+        for (const int v : c.source) {
+            source.Add(v);
+        }
+        void* block = array.GetData();
+        EXPECT_EQ(array.CloneFrom(c.self ? &array : &source), 1);
+        EXPECT_EQ(array.GetData() == block, c.keepsBlock);
+        EXPECT_EQ(array.capacity, c.capacity);
+        ExpectItems(c.expected);
     }
-    Fill(2);
-    EXPECT_EQ(array.CloneFrom(&source), 1);
-    EXPECT_EQ(array.capacity, 25);
-    EXPECT_EQ(array.Items(), source.Items());
-    EXPECT_TRUE(array.FreeSlotsZero());
-}
-
-TEST_P(ArrayTest, CloneFromAnEmptySource) {
-    TestArray empty(s);
-    EXPECT_EQ(array.CloneFrom(&empty), 1);
-    EXPECT_EQ(array.GetData(), nullptr); // stays without a block
-    EXPECT_EQ(array.capacity, 0);
-
-    Fill(3);
-    void* block = array.GetData();
-    EXPECT_EQ(array.CloneFrom(&empty), 1);
-    EXPECT_EQ(array.GetData(), block);
-    EXPECT_EQ(array.capacity, 11);
-    ExpectItems({});
-}
-
-TEST_P(ArrayTest, CloneFromItselfChangesNothing) {
-    Fill(3);
-    void* block = array.GetData();
-    EXPECT_EQ(array.CloneFrom(&array), 1);
-    EXPECT_EQ(array.GetData(), block);
-    ExpectItems({0, 1, 2});
 }
 
 TEST_P(ArrayTest, SetDataCopiesExactlyAndLeavesNoFreeSlot) {
@@ -319,9 +309,14 @@ TEST_P(ArrayTest, CopyAssignmentGivesWhatCloneFromGives) {
     EXPECT_EQ(array.Items(), source.Items());
 }
 
-// Each operation asks for the item size once: a derived GetItemSize may not be cheap.
+// Each operation asks for the item size once: a derived GetItemSize may not be cheap. A clone
+// asks this array, never the source.
 TEST_P(ArrayTest, EachOperationAsksTheItemSizeOnce) {
     Fill(12);
+    TestArray small(s);
+    ::Fill(small, 2);
+    TestArray large(s);
+    ::Fill(large, 200);
     Bytes buffer = X();
     const auto fillBlock = [&] { array.SetSize(array.capacity); };
     const struct {
@@ -340,13 +335,18 @@ TEST_P(ArrayTest, EachOperationAsksTheItemSizeOnce) {
         {"GetItemDataAddress", [] {}, [&] { array.GetItemDataAddress(1); }},
         {"RemoveAt", [] {}, [&] { array.RemoveAt(0); }},
         {"SetSize", [] {}, [&] { array.SetSize(array.GetCount() + 30); }},
+        {"CloneFrom within the capacity", [] {}, [&] { array.CloneFrom(&small); }},
+        {"CloneFrom replacing the block", [] {}, [&] { array.CloneFrom(&large); }},
     };
     for (const auto& o : ops) {
         SCOPED_TRACE(o.name);
         o.setup();
         array.sizeCalls = 0;
+        small.sizeCalls = 0;
+        large.sizeCalls = 0;
         o.op();
         EXPECT_EQ(array.sizeCalls, 1);
+        EXPECT_EQ(small.sizeCalls + large.sizeCalls, 0) << "the source was asked";
     }
 }
 
@@ -379,29 +379,144 @@ TEST(PlainArrayTest, CountsItemsWithoutStoringBytes) {
 // A count at the top of the 32-bit range: a zero-byte array can reach it without memory.
 TEST(PlainArrayTest, CountsThatDoNotFitFailLikeExhaustedMemory) {
     TestArray array(0);
-    array.SetData(nullptr, 0, INT_MAX);
-    EXPECT_EQ(array.GetCount(), INT_MAX);
+    array.SetData(nullptr, 0, kMax32);
+    EXPECT_EQ(array.GetCount(), kMax32);
     void* block = array.GetData();
     const auto expectUnchanged = [&] {
-        EXPECT_EQ(array.GetCount(), INT_MAX);
-        EXPECT_EQ(array.capacity, INT_MAX);
+        EXPECT_EQ(array.GetCount(), kMax32);
+        EXPECT_EQ(array.capacity, kMax32);
         EXPECT_EQ(array.GetData(), block);
     };
     EXPECT_THROW(array.AddItem(nullptr), std::bad_alloc);
     expectUnchanged();
     EXPECT_THROW(array.InsertItemAt(0, nullptr), std::bad_alloc);
     expectUnchanged();
-    EXPECT_EQ(array.SetAt(INT_MAX - 1, nullptr), INT_MAX - 1);
+    EXPECT_EQ(array.SetAt(kMax32 - 1, nullptr), kMax32 - 1);
     expectUnchanged();
 
     TestArray small(0);
-    EXPECT_EQ(small.SetSize(INT_MAX - 10), INT_MAX - 10);
-    EXPECT_EQ(small.capacity, INT_MAX);
+    EXPECT_EQ(small.SetSize(kMax32 - 10), kMax32 - 10);
+    EXPECT_EQ(small.capacity, kMax32);
     TestArray over(0);
-    EXPECT_THROW(over.SetSize(INT_MAX - 9), std::bad_alloc);
+    EXPECT_THROW(over.SetSize(kMax32 - 9), std::bad_alloc);
     EXPECT_EQ(over.GetData(), nullptr);
-    EXPECT_THROW(over.SetAt(INT_MAX, nullptr), std::bad_alloc);
+    EXPECT_THROW(over.SetAt(kMax32, nullptr), std::bad_alloc);
     EXPECT_EQ(over.GetCount(), 0);
+}
+
+// ---- Large workloads ----
+
+// An array beside a plain model of its bytes, compared in full at every check.
+class Checked {
+public:
+    explicit Checked(std::int32_t itemSize) : array(itemSize), s_(itemSize) {}
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(model_.size() / Size()); }
+
+    void Append(int value) {
+        const Bytes item = Item(value, s_);
+        const std::int32_t n = Count();
+        void* before = array.GetData();
+        ASSERT_EQ(array.AddItem(item.data()), n);
+        model_.insert(model_.end(), item.begin(), item.end());
+        // Linear growth: a full block is replaced by one of exactly the new count plus slack.
+        if (array.GetData() != before) {
+            ASSERT_EQ(array.capacity, n + 1 + CBaseArray::GROWTH_SLACK) << "after " << n + 1;
+            ++replacements;
+        }
+    }
+
+    void Insert(std::int32_t index, int value) {
+        const Bytes item = Item(value, s_);
+        ASSERT_EQ(array.InsertItemAt(index, item.data()), index);
+        model_.insert(model_.begin() + Offset(index), item.begin(), item.end());
+    }
+
+    void Remove(std::int32_t index) {
+        ASSERT_EQ(array.RemoveAt(index), Count() - 1);
+        model_.erase(model_.begin() + Offset(index), model_.begin() + Offset(index + 1));
+    }
+
+    void Verify() const {
+        ASSERT_EQ(array.GetCount(), Count());
+        ASSERT_LE(array.GetCount(), array.capacity);
+        ASSERT_TRUE(model_.empty() ||
+                    std::memcmp(array.GetData(), model_.data(), model_.size()) == 0);
+        ASSERT_TRUE(array.FreeSlotsZero());
+    }
+
+    TestArray array;
+    int replacements = 0;
+
+private:
+    std::size_t Size() const { return static_cast<std::size_t>(s_); }
+    std::ptrdiff_t Offset(std::int32_t index) const {
+        return static_cast<std::ptrdiff_t>(static_cast<std::size_t>(index) * Size());
+    }
+
+    std::int32_t s_;
+    Bytes model_;
+};
+
+struct LargeWorkload {
+    const char* name;
+    std::int32_t itemSize;
+    std::function<void(Checked&, SeededRandom&)> run;
+};
+
+void Appends(Checked& c, int n) {
+    for (int i = 0; i < n && !::testing::Test::HasFatalFailure(); ++i) {
+        c.Append(i);
+        if (i % 997 == 0) {
+            ASSERT_EQ(c.array.capacity, (i / 11 + 1) * 11) << "after " << i + 1;
+        }
+    }
+    EXPECT_EQ(c.replacements, (n + 10) / 11);
+}
+
+TEST(LargeArrayTest, WorkloadsMatchAPlainModel) {
+    SeededRandom random;
+    SCOPED_TRACE(random.Trace());
+    const LargeWorkload workloads[] = {
+        {"10,000 appends", 16, [](Checked& c, SeededRandom&) { Appends(c, 10000); }},
+        {"100,000 appends", 2, [](Checked& c, SeededRandom&) { Appends(c, 100000); }},
+        {"10,000 front insertions", 8,
+         [](Checked& c, SeededRandom&) {
+             for (int i = 0; i < 10000 && !::testing::Test::HasFatalFailure(); ++i) {
+                 c.Insert(0, i);
+             }
+         }},
+        {"40,000 one-byte items", 1,
+         [](Checked& c, SeededRandom&) {
+             for (int i = 0; i < 40000 && !::testing::Test::HasFatalFailure(); ++i) {
+                 c.Append(i);
+             }
+             c.Verify();
+             for (std::int32_t i = 39999; i >= 0 && !::testing::Test::HasFatalFailure(); i -= 3) {
+                 c.Remove(i);
+             }
+         }},
+        {"random-position insertions and removals", 7,
+         [](Checked& c, SeededRandom& r) {
+             for (int i = 0; i < 20000 && !::testing::Test::HasFatalFailure(); ++i) {
+                 const std::int32_t n = c.Count();
+                 if (n > 0 && r.Below(5) < 2) {
+                     c.Remove(r.Below(n));
+                 } else {
+                     c.Insert(r.Below(n + 1), i);
+                 }
+                 if (i % 1000 == 0) {
+                     c.Verify();
+                 }
+             }
+         }},
+    };
+    for (const LargeWorkload& w : workloads) {
+        SCOPED_TRACE(w.name);
+        Checked checked(w.itemSize);
+        w.run(checked, random);
+        checked.Verify();
+    }
 }
 
 } // namespace

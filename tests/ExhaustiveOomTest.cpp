@@ -8,6 +8,11 @@
 //
 // The allocator is armed only around the library call of each step, so the model, the checks and
 // the framework allocate freely and the failure points count the library's requests alone.
+//
+// Each operation is one row of its own (an Operation: its name, where it allocates, when it
+// applies, what the model expects of it and the library call), so adding an operation is adding
+// its row and using it in a workload.
+#include "support/ListCheck.h"
 #include "support/TestAllocator.h"
 #include "support/TestContainers.h"
 
@@ -27,198 +32,11 @@ namespace {
 constexpr std::int32_t kArrayItemSize = 16;
 constexpr std::int32_t kListItemSizes[] = {16, 4};
 
-enum class Op {
-    SetSize,
-    AddItem,
-    SetAt,
-    ReplaceItemAt,
-    InsertItemAt,
-    CloneFrom,
-    SetData,       // from a caller's block
-    SetDataInside, // from the array's own block
-    CopyArray,     // the copy constructor, into a slot of its own
-    AssignArray,
-    RemoveAt,
-    RemoveAllArray,
-    ListAddItem,
-    ListInsertHeader,
-    ListInsertBefore,
-    ListInsertAfter,
-    CopyList,
-    AssignList,
-    ListRemoveHeader,
-};
-
-const char* Name(Op op) {
-    static const char* const names[] = {
-        "SetSize",
-        "AddItem",
-        "SetAt",
-        "ReplaceItemAt",
-        "InsertItemAt",
-        "CloneFrom",
-        "SetData",
-        "SetData from its own block",
-        "array copy constructor",
-        "array copy assignment",
-        "RemoveAt",
-        "RemoveAll",
-        "list AddItem",
-        "list InsertHeaderItem",
-        "list InsertItemBefore",
-        "list InsertItemAfter",
-        "list copy constructor",
-        "list copy assignment",
-        "list RemoveHeader",
-    };
-    static_assert(std::size(names) == static_cast<std::size_t>(Op::ListRemoveHeader) + 1,
-                  "a name for every operation");
-    return names[static_cast<std::size_t>(op)];
-}
-
 // Two arrays (A, B) and two lists (L, M, of different item sizes) take part in every workload.
 constexpr int A = 0;
 constexpr int B = 1;
 constexpr int L = 0;
 constexpr int M = 1;
-
-struct Step {
-    Op op;
-    int target;
-    int source;         // the other container of a copy
-    std::int32_t index; // index, new size, node position or first slot, as the operation takes
-    std::int32_t n;     // items for SetData
-    int value;          // the item stored, as Item(value)
-};
-
-Step SetSize(int a, std::int32_t size) {
-    return {Op::SetSize, a, 0, size, 0, 0};
-}
-Step Add(int a, int value) {
-    return {Op::AddItem, a, 0, 0, 0, value};
-}
-Step SetAt(int a, std::int32_t i, int value) {
-    return {Op::SetAt, a, 0, i, 0, value};
-}
-Step ReplaceAt(int a, std::int32_t i, int value) {
-    return {Op::ReplaceItemAt, a, 0, i, 0, value};
-}
-Step InsertAt(int a, std::int32_t i, int value) {
-    return {Op::InsertItemAt, a, 0, i, 0, value};
-}
-Step Clone(int a, int source) {
-    return {Op::CloneFrom, a, source, 0, 0, 0};
-}
-// Items Item(value) .. Item(value + n - 1) from a caller's block.
-Step SetData(int a, int value, std::int32_t n) {
-    return {Op::SetData, a, 0, 0, n, value};
-}
-// Items first .. first + n - 1 of the array itself; skipped while it has fewer.
-Step SetDataInside(int a, std::int32_t first, std::int32_t n) {
-    return {Op::SetDataInside, a, 0, first, n, 0};
-}
-Step CopyArray(int a, int source) {
-    return {Op::CopyArray, a, source, 0, 0, 0};
-}
-Step AssignArray(int a, int source) {
-    return {Op::AssignArray, a, source, 0, 0, 0};
-}
-Step RemoveAt(int a, std::int32_t i) {
-    return {Op::RemoveAt, a, 0, i, 0, 0};
-}
-Step RemoveAll(int a) {
-    return {Op::RemoveAllArray, a, 0, 0, 0, 0};
-}
-Step ListAdd(int l, int value) {
-    return {Op::ListAddItem, l, 0, 0, 0, value};
-}
-Step ListHeader(int l, int value) {
-    return {Op::ListInsertHeader, l, 0, 0, 0, value};
-}
-// Beside the node at `position`, clamped to the last node; skipped on an empty list.
-Step ListBefore(int l, std::int32_t position, int value) {
-    return {Op::ListInsertBefore, l, 0, position, 0, value};
-}
-Step ListAfter(int l, std::int32_t position, int value) {
-    return {Op::ListInsertAfter, l, 0, position, 0, value};
-}
-Step CopyList(int l, int source) {
-    return {Op::CopyList, l, source, 0, 0, 0};
-}
-Step AssignList(int l, int source) {
-    return {Op::AssignList, l, source, 0, 0, 0};
-}
-Step ListRemoveHeader(int l) {
-    return {Op::ListRemoveHeader, l, 0, 0, 0, 0};
-}
-
-struct Workload {
-    const char* name;
-    std::vector<Step> steps;
-};
-
-// Where the library allocates; each one must fail in some run. A list insertion takes the node,
-// then its payload: each pair below is in that order.
-enum Site : int {
-    kSetSizeGrowth,
-    kAddItemGrowth,
-    kSetAtGrowth,
-    kReplaceItemAtGrowth,
-    kInsertFirstGrowth,
-    kInsertSecondGrowth,
-    kCloneFrom,
-    kSetData,
-    kSetDataInside,
-    kCopyArray,
-    kAssignArray,
-    kAddIntoEmpty,
-    kAddIntoEmptyPayload,
-    kAdd,
-    kAddPayload,
-    kHeaderIntoEmpty,
-    kHeaderIntoEmptyPayload,
-    kHeader,
-    kHeaderPayload,
-    kBefore,
-    kBeforePayload,
-    kAfter,
-    kAfterPayload,
-    kCopyList,
-    kCopyListPayload,
-    kAssignList,
-    kAssignListPayload,
-    kSiteCount
-};
-
-const char* const kSiteNames[kSiteCount] = {
-    "array SetSize growth",
-    "array AddItem growth",
-    "array SetAt growth",
-    "array ReplaceItemAt growth",
-    "array InsertItemAt first growth",
-    "array InsertItemAt second growth",
-    "array CloneFrom",
-    "array SetData",
-    "array SetData from its own block",
-    "array copy constructor",
-    "array copy assignment",
-    "list AddItem into an empty list: node",
-    "list AddItem into an empty list: payload",
-    "list AddItem into a non-empty list: node",
-    "list AddItem into a non-empty list: payload",
-    "list InsertHeaderItem into an empty list: node",
-    "list InsertHeaderItem into an empty list: payload",
-    "list InsertHeaderItem into a non-empty list: node",
-    "list InsertHeaderItem into a non-empty list: payload",
-    "list InsertItemBefore: node",
-    "list InsertItemBefore: payload",
-    "list InsertItemAfter: node",
-    "list InsertItemAfter: payload",
-    "list copy constructor: node",
-    "list copy constructor: payload",
-    "list copy assignment: node",
-    "list copy assignment: payload",
-};
 
 // ---- The model ----
 
@@ -266,12 +84,14 @@ enum class Outcome {
 // the library saw fail, 0 if none did.
 struct Allocations {
     std::int64_t failing;
-    std::int64_t taken = 0;
-    int site = -1; // where the failing allocation was, once it is reached
+    std::int64_t made = 0;
+    int site = -1; // where the failing allocation was, once it is reached: an index into the
+                   // operation's sites
 
-    bool Take(int where) {
-        ++taken;
-        if (taken == failing) {
+    /// The next allocation, at site `where` of the operation; false if it is the failing one.
+    bool Next(int where) {
+        ++made;
+        if (made == failing) {
             site = where;
             return false;
         }
@@ -284,9 +104,9 @@ std::int32_t Count(const std::vector<Bytes>& items) {
 }
 
 // The array's one growth step: beyond the capacity a block of newSize + 10 slots, else none.
-bool Grow(ArrayModel& a, std::int32_t newSize, Allocations& allocations, Site site) {
+bool Grow(ArrayModel& a, std::int32_t newSize, Allocations& allocations, int site) {
     if (newSize > a.capacity) {
-        if (!allocations.Take(site)) {
+        if (!allocations.Next(site)) {
             return false;
         }
         a.capacity = newSize + CBaseArray::GROWTH_SLACK;
@@ -312,215 +132,6 @@ std::vector<Bytes> ItemsOf(const Bytes& block, std::int32_t size) {
                            block.begin() + static_cast<std::ptrdiff_t>(at) + size);
     }
     return items;
-}
-
-// Whether the step applies at all in this state; a step the script cannot take is skipped by
-// both the model and the library.
-bool Applies(const Model& m, const Step& s) {
-    switch (s.op) {
-    case Op::CopyArray:
-        return m.arrays[s.source].exists;
-    case Op::CloneFrom:
-    case Op::AssignArray:
-        return m.arrays[s.target].exists && m.arrays[s.source].exists;
-    case Op::SetDataInside:
-        return m.arrays[s.target].exists && s.index + s.n <= Count(m.arrays[s.target].items);
-    case Op::SetSize:
-    case Op::AddItem:
-    case Op::SetAt:
-    case Op::ReplaceItemAt:
-    case Op::InsertItemAt:
-    case Op::SetData:
-    case Op::RemoveAt:
-    case Op::RemoveAllArray:
-        return m.arrays[s.target].exists;
-    case Op::CopyList:
-        return m.lists[s.source].exists;
-    case Op::AssignList:
-        return m.lists[s.target].exists && m.lists[s.source].exists;
-    case Op::ListInsertBefore:
-    case Op::ListInsertAfter:
-        return m.lists[s.target].exists && !m.lists[s.target].items.empty();
-    case Op::ListAddItem:
-    case Op::ListInsertHeader:
-    case Op::ListRemoveHeader:
-        return m.lists[s.target].exists;
-    }
-    return false;
-}
-
-std::int32_t NodePosition(const ListModel& l, const Step& s) {
-    return std::min(s.index, Count(l.items) - 1);
-}
-
-// Applies the step to the model as the headers promise, its allocations replayed by
-// `allocations`.
-Outcome Apply(Model& m, const Step& s, Allocations& allocations) {
-    ArrayModel& a = m.arrays[s.target];
-    ListModel& l = m.lists[s.target];
-    const Bytes arrayItem = Item(s.value, kArrayItemSize);
-    switch (s.op) {
-    case Op::SetSize:
-        if (s.index >= 0 && s.index != Count(a.items) &&
-            !Grow(a, s.index, allocations, kSetSizeGrowth)) {
-            return Outcome::Unchanged;
-        }
-        return Outcome::Done;
-    case Op::AddItem:
-        if (!Grow(a, Count(a.items) + 1, allocations, kAddItemGrowth)) {
-            return Outcome::Unchanged;
-        }
-        a.items.back() = arrayItem;
-        return Outcome::Done;
-    case Op::SetAt:
-    case Op::ReplaceItemAt:
-        if (s.index < 0) {
-            return Outcome::Done;
-        }
-        if (s.index >= Count(a.items) &&
-            !Grow(a, s.index + 1, allocations,
-                  s.op == Op::SetAt ? kSetAtGrowth : kReplaceItemAtGrowth)) {
-            return Outcome::Unchanged;
-        }
-        a.items[static_cast<std::size_t>(s.index)] = arrayItem;
-        return Outcome::Done;
-    case Op::InsertItemAt: {
-        if (s.index < 0) {
-            return Outcome::Done;
-        }
-        const std::int32_t n = Count(a.items);
-        if (!Grow(a, n + 1, allocations, kInsertFirstGrowth)) {
-            return Outcome::Unchanged;
-        }
-        if (s.index < n) {
-            a.items.insert(a.items.begin() + s.index, arrayItem);
-            a.items.pop_back();
-        } else if (s.index > n && !Grow(a, s.index + 1, allocations, kInsertSecondGrowth)) {
-            // The first growth stands: one zero item more than before.
-            return Outcome::FailedChanged;
-        }
-        a.items[static_cast<std::size_t>(s.index)] = arrayItem;
-        return Outcome::Done;
-    }
-    case Op::CloneFrom: {
-        const std::vector<Bytes> items = m.arrays[s.source].items;
-        if (a.capacity < Count(items)) {
-            // The old block goes first.
-            a = ArrayModel{};
-            if (!allocations.Take(kCloneFrom)) {
-                return Outcome::FailedChanged;
-            }
-            a.block = true;
-            a.capacity = Count(items) + CBaseArray::GROWTH_SLACK;
-        }
-        a.items = items;
-        return Outcome::Done;
-    }
-    case Op::SetData:
-    case Op::SetDataInside: {
-        const std::vector<Bytes> items =
-            s.op == Op::SetData
-                ? ItemsOf(ItemsBlock(s.value, s.n, kArrayItemSize), kArrayItemSize)
-                : std::vector<Bytes>(a.items.begin() + s.index, a.items.begin() + s.index + s.n);
-        a = ArrayModel{};
-        if (!allocations.Take(s.op == Op::SetData ? kSetData : kSetDataInside)) {
-            return Outcome::FailedChanged;
-        }
-        a.block = true;
-        a.capacity = s.n;
-        a.items = items;
-        return Outcome::Done;
-    }
-    case Op::CopyArray: {
-        const ArrayModel source = m.arrays[s.source];
-        a = ArrayModel{};
-        if (source.block && !allocations.Take(kCopyArray)) {
-            a.exists = false;
-            return Outcome::FailedChanged;
-        }
-        a = source;
-        return Outcome::Done;
-    }
-    case Op::AssignArray: {
-        if (s.target == s.source) {
-            return Outcome::Done;
-        }
-        const std::vector<Bytes> items = m.arrays[s.source].items;
-        if (a.capacity < Count(items)) {
-            // The new block comes first.
-            if (!allocations.Take(kAssignArray)) {
-                return Outcome::Unchanged;
-            }
-            a.block = true;
-            a.capacity = Count(items) + CBaseArray::GROWTH_SLACK;
-        }
-        a.items = items;
-        return Outcome::Done;
-    }
-    case Op::RemoveAt:
-        if (s.index >= 0 && s.index < Count(a.items)) {
-            a.items.erase(a.items.begin() + s.index);
-        }
-        return Outcome::Done;
-    case Op::RemoveAllArray:
-        a = ArrayModel{};
-        return Outcome::Done;
-    case Op::ListAddItem:
-    case Op::ListInsertHeader:
-    case Op::ListInsertBefore:
-    case Op::ListInsertAfter: {
-        const bool empty = l.items.empty();
-        const int site = s.op == Op::ListAddItem        ? (empty ? kAddIntoEmpty : kAdd)
-                         : s.op == Op::ListInsertHeader ? (empty ? kHeaderIntoEmpty : kHeader)
-                         : s.op == Op::ListInsertBefore ? kBefore
-                                                        : kAfter;
-        if (!allocations.Take(site) || !allocations.Take(site + 1)) {
-            return Outcome::Unchanged;
-        }
-        std::int32_t at = 0;
-        switch (s.op) {
-        case Op::ListAddItem:
-            at = Count(l.items);
-            break;
-        case Op::ListInsertBefore:
-            at = NodePosition(l, s);
-            break;
-        case Op::ListInsertAfter:
-            at = NodePosition(l, s) + 1;
-            break;
-        default:
-            break;
-        }
-        l.items.insert(l.items.begin() + at, Item(s.value, l.itemSize));
-        return Outcome::Done;
-    }
-    case Op::CopyList:
-    case Op::AssignList: {
-        if (s.op == Op::AssignList && s.target == s.source) {
-            return Outcome::Done;
-        }
-        const ListModel source = m.lists[s.source];
-        const int site = s.op == Op::CopyList ? kCopyList : kAssignList;
-        for (std::size_t i = 0; i < source.items.size(); ++i) {
-            if (!allocations.Take(site) || !allocations.Take(site + 1)) {
-                if (s.op == Op::AssignList) {
-                    return Outcome::Unchanged;
-                }
-                l = ListModel{};
-                l.exists = false;
-                return Outcome::FailedChanged;
-            }
-        }
-        l = source;
-        return Outcome::Done;
-    }
-    case Op::ListRemoveHeader:
-        if (!l.items.empty()) {
-            l.items.erase(l.items.begin());
-        }
-        return Outcome::Done;
-    }
-    return Outcome::Done;
 }
 
 // ---- The containers ----
@@ -552,93 +163,443 @@ struct Prepared {
     CListItem* node = nullptr;
 };
 
+// ---- The operations ----
+
+struct Step;
+
+enum class On { Array, List };
+
+struct Operation {
+    const char* name;
+    On on;
+    // Where it allocates, in the order the model replays them; each must fail in some run.
+    std::vector<const char*> sites;
+    // The model of the step, its allocations replayed by `allocations`.
+    Outcome (*model)(Model&, const Step&, Allocations&);
+    // The library call; it allocates nothing but what the library allocates.
+    void (*run)(World&, const Step&, const Prepared&);
+    // The step applies at all in this state; otherwise the model and the library both skip it.
+    // Null: whenever its target exists.
+    bool (*applies)(const Model&, const Step&) = nullptr;
+    // What the step needs that allocates. Null: the item Item(b) for the target.
+    void (*prepare)(World&, const Model&, const Step&, Prepared&) = nullptr;
+};
+
+// One step of a workload: an operation on container `target` with two arguments, whose meaning
+// each operation states beside its name below.
+struct Step {
+    Step(const Operation& operation, int on, std::int32_t first = 0, std::int32_t second = 0)
+        : op(&operation), target(on), a(first), b(second) {}
+
+    const Operation* op;
+    int target;
+    std::int32_t a;
+    std::int32_t b;
+};
+
+bool Exists(const Model& m, const Step& s) {
+    return s.op->on == On::Array ? m.arrays[s.target].exists : m.lists[s.target].exists;
+}
+
+// Beside the node at `position` a, clamped to the last node; skipped on an empty list.
+bool HasNodes(const Model& m, const Step& s) {
+    return m.lists[s.target].exists && !m.lists[s.target].items.empty();
+}
+
+// Copies and clones from array or list a into the target.
+bool SourceArrayExists(const Model& m, const Step& s) {
+    return m.arrays[s.a].exists;
+}
+bool BothArraysExist(const Model& m, const Step& s) {
+    return m.arrays[s.target].exists && m.arrays[s.a].exists;
+}
+bool SourceListExists(const Model& m, const Step& s) {
+    return m.lists[s.a].exists;
+}
+bool BothListsExist(const Model& m, const Step& s) {
+    return m.lists[s.target].exists && m.lists[s.a].exists;
+}
+
+std::int32_t NodePosition(const ListModel& l, const Step& s) {
+    return std::min(s.a, Count(l.items) - 1);
+}
+
+Outcome SetAtModel(Model& m, const Step& s, Allocations& allocations) {
+    ArrayModel& a = m.arrays[s.target];
+    if (s.a < 0) {
+        return Outcome::Done;
+    }
+    if (s.a >= Count(a.items) && !Grow(a, s.a + 1, allocations, 0)) {
+        return Outcome::Unchanged;
+    }
+    a.items[static_cast<std::size_t>(s.a)] = Item(s.b, kArrayItemSize);
+    return Outcome::Done;
+}
+
+Outcome SetDataModel(Model& m, const Step& s, Allocations& allocations, std::vector<Bytes> items) {
+    ArrayModel& a = m.arrays[s.target];
+    a = ArrayModel{};
+    if (!allocations.Next(0)) {
+        return Outcome::FailedChanged;
+    }
+    a.block = true;
+    a.capacity = s.b;
+    a.items = std::move(items);
+    return Outcome::Done;
+}
+
+// A list insertion takes the node, then its payload; into an empty list (sites 0, 1) or a
+// non-empty one (sites 2, 3) where the operation tells them apart.
+Outcome InsertModel(Model& m, const Step& s, Allocations& allocations, std::int32_t at,
+                    bool byEmptiness) {
+    ListModel& l = m.lists[s.target];
+    const int site = byEmptiness && !l.items.empty() ? 2 : 0;
+    if (!allocations.Next(site) || !allocations.Next(site + 1)) {
+        return Outcome::Unchanged;
+    }
+    l.items.insert(l.items.begin() + at, Item(s.b, l.itemSize));
+    return Outcome::Done;
+}
+
+Outcome CopyListModel(Model& m, const Step& s, Allocations& allocations, bool assign) {
+    if (assign && s.target == s.a) {
+        return Outcome::Done;
+    }
+    ListModel& l = m.lists[s.target];
+    const ListModel source = m.lists[s.a];
+    for (std::size_t i = 0; i < source.items.size(); ++i) {
+        if (!allocations.Next(0) || !allocations.Next(1)) {
+            if (assign) {
+                return Outcome::Unchanged;
+            }
+            l = ListModel{};
+            l.exists = false;
+            return Outcome::FailedChanged;
+        }
+    }
+    l = source;
+    return Outcome::Done;
+}
+
+void ListItem(World&, const Model& m, const Step& s, Prepared& p) {
+    p.item = Item(s.b, m.lists[s.target].itemSize);
+}
+
+void ListItemBeside(World& w, const Model& m, const Step& s, Prepared& p) {
+    ListItem(w, m, s, p);
+    p.node = NodeAt(*w.lists[s.target], NodePosition(m.lists[s.target], s));
+}
+
+const std::vector<const char*> kInsertionSites = {
+    "into an empty list: node", "into an empty list: payload", "into a non-empty list: node",
+    "into a non-empty list: payload"};
+const std::vector<const char*> kNodeSites = {"node", "payload"};
+
+// SetSize(a: new size)
+const Operation SetSize{
+    "SetSize",
+    On::Array,
+    {"growth"},
+    [](Model& m, const Step& s, Allocations& allocations) {
+        ArrayModel& a = m.arrays[s.target];
+        if (s.a >= 0 && s.a != Count(a.items) && !Grow(a, s.a, allocations, 0)) {
+            return Outcome::Unchanged;
+        }
+        return Outcome::Done;
+    },
+    [](World& w, const Step& s, const Prepared&) { w.arrays[s.target]->SetSize(s.a); }};
+
+// AddItem(b: value)
+const Operation AddItem{
+    "AddItem",
+    On::Array,
+    {"growth"},
+    [](Model& m, const Step& s, Allocations& allocations) {
+        ArrayModel& a = m.arrays[s.target];
+        if (!Grow(a, Count(a.items) + 1, allocations, 0)) {
+            return Outcome::Unchanged;
+        }
+        a.items.back() = Item(s.b, kArrayItemSize);
+        return Outcome::Done;
+    },
+    [](World& w, const Step& s, const Prepared& p) { w.arrays[s.target]->AddItem(p.item.data()); }};
+
+// SetAt(a: index, b: value)
+const Operation SetAt{
+    "SetAt", On::Array, {"growth"}, SetAtModel, [](World& w, const Step& s, const Prepared& p) {
+        w.arrays[s.target]->SetAt(s.a, p.item.data());
+    }};
+
+// ReplaceItemAt(a: index, b: value)
+const Operation ReplaceItemAt{"ReplaceItemAt",
+                              On::Array,
+                              {"growth"},
+                              SetAtModel,
+                              [](World& w, const Step& s, const Prepared& p) {
+                                  w.arrays[s.target]->ReplaceItemAt(s.a, p.item.data());
+                              }};
+
+// InsertItemAt(a: index, b: value)
+const Operation InsertItemAt{"InsertItemAt",
+                             On::Array,
+                             {"first growth", "second growth"},
+                             [](Model& m, const Step& s, Allocations& allocations) {
+                                 ArrayModel& a = m.arrays[s.target];
+                                 if (s.a < 0) {
+                                     return Outcome::Done;
+                                 }
+                                 const Bytes item = Item(s.b, kArrayItemSize);
+                                 const std::int32_t n = Count(a.items);
+                                 if (!Grow(a, n + 1, allocations, 0)) {
+                                     return Outcome::Unchanged;
+                                 }
+                                 if (s.a < n) {
+                                     a.items.insert(a.items.begin() + s.a, item);
+                                     a.items.pop_back();
+                                 } else if (s.a > n && !Grow(a, s.a + 1, allocations, 1)) {
+                                     // The first growth stands: one zero item more than before.
+                                     return Outcome::FailedChanged;
+                                 }
+                                 a.items[static_cast<std::size_t>(s.a)] = item;
+                                 return Outcome::Done;
+                             },
+                             [](World& w, const Step& s, const Prepared& p) {
+                                 w.arrays[s.target]->InsertItemAt(s.a, p.item.data());
+                             }};
+
+// CloneFrom(a: source array)
+const Operation CloneFrom{"CloneFrom",
+                          On::Array,
+                          {"new block"},
+                          [](Model& m, const Step& s, Allocations& allocations) {
+                              ArrayModel& a = m.arrays[s.target];
+                              const std::vector<Bytes> items = m.arrays[s.a].items;
+                              if (a.capacity < Count(items)) {
+                                  // The old block goes first.
+                                  a = ArrayModel{};
+                                  if (!allocations.Next(0)) {
+                                      return Outcome::FailedChanged;
+                                  }
+                                  a.block = true;
+                                  a.capacity = Count(items) + CBaseArray::GROWTH_SLACK;
+                              }
+                              a.items = items;
+                              return Outcome::Done;
+                          },
+                          [](World& w, const Step& s, const Prepared&) {
+                              w.arrays[s.target]->CloneFrom(&*w.arrays[s.a]);
+                          },
+                          BothArraysExist};
+
+// SetData(a: first value, b: items): Item(a) .. Item(a + b - 1) from a caller's block.
+const Operation SetData{"SetData",
+                        On::Array,
+                        {"new block"},
+                        [](Model& m, const Step& s, Allocations& allocations) {
+                            return SetDataModel(
+                                m, s, allocations,
+                                ItemsOf(ItemsBlock(s.a, s.b, kArrayItemSize), kArrayItemSize));
+                        },
+                        [](World& w, const Step& s, const Prepared& p) {
+                            w.arrays[s.target]->SetData(p.block.data(), kArrayItemSize, s.b);
+                        },
+                        nullptr,
+                        [](World&, const Model&, const Step& s, Prepared& p) {
+                            p.block = ItemsBlock(s.a, s.b, kArrayItemSize);
+                        }};
+
+// SetData(a: first slot, b: items) from the array's own block; skipped while it has fewer.
+const Operation SetDataInside{
+    "SetData from its own block",
+    On::Array,
+    {"new block"},
+    [](Model& m, const Step& s, Allocations& allocations) {
+        const std::vector<Bytes>& items = m.arrays[s.target].items;
+        return SetDataModel(m, s, allocations,
+                            std::vector<Bytes>(items.begin() + s.a, items.begin() + s.a + s.b));
+    },
+    [](World& w, const Step& s, const Prepared&) {
+        TestArray& a = *w.arrays[s.target];
+        a.SetData(a.GetItemDataAddress(s.a), kArrayItemSize, s.b);
+    },
+    [](const Model& m, const Step& s) {
+        return m.arrays[s.target].exists && s.a + s.b <= Count(m.arrays[s.target].items);
+    }};
+
+// The copy constructor (a: source array), into the target's place of its own.
+const Operation CopyArray{"array copy constructor",
+                          On::Array,
+                          {"block"},
+                          [](Model& m, const Step& s, Allocations& allocations) {
+                              ArrayModel& a = m.arrays[s.target];
+                              const ArrayModel source = m.arrays[s.a];
+                              a = ArrayModel{};
+                              if (source.block && !allocations.Next(0)) {
+                                  a.exists = false;
+                                  return Outcome::FailedChanged;
+                              }
+                              a = source;
+                              return Outcome::Done;
+                          },
+                          [](World& w, const Step& s, const Prepared&) {
+                              w.arrays[s.target].reset();
+                              w.arrays[s.target].emplace(*w.arrays[s.a]);
+                          },
+                          SourceArrayExists};
+
+// Copy assignment (a: source array).
+const Operation AssignArray{
+    "array copy assignment",
+    On::Array,
+    {"new block"},
+    [](Model& m, const Step& s, Allocations& allocations) {
+        if (s.target == s.a) {
+            return Outcome::Done;
+        }
+        ArrayModel& a = m.arrays[s.target];
+        const std::vector<Bytes> items = m.arrays[s.a].items;
+        if (a.capacity < Count(items)) {
+            // The new block comes first.
+            if (!allocations.Next(0)) {
+                return Outcome::Unchanged;
+            }
+            a.block = true;
+            a.capacity = Count(items) + CBaseArray::GROWTH_SLACK;
+        }
+        a.items = items;
+        return Outcome::Done;
+    },
+    [](World& w, const Step& s, const Prepared&) { *w.arrays[s.target] = *w.arrays[s.a]; },
+    BothArraysExist};
+
+// RemoveAt(a: index)
+const Operation RemoveAt{
+    "RemoveAt",
+    On::Array,
+    {},
+    [](Model& m, const Step& s, Allocations&) {
+        std::vector<Bytes>& items = m.arrays[s.target].items;
+        if (s.a >= 0 && s.a < Count(items)) {
+            items.erase(items.begin() + s.a);
+        }
+        return Outcome::Done;
+    },
+    [](World& w, const Step& s, const Prepared&) { w.arrays[s.target]->RemoveAt(s.a); }};
+
+// RemoveAll()
+const Operation RemoveAll{
+    "RemoveAll",
+    On::Array,
+    {},
+    [](Model& m, const Step& s, Allocations&) {
+        m.arrays[s.target] = ArrayModel{};
+        return Outcome::Done;
+    },
+    [](World& w, const Step& s, const Prepared&) { w.arrays[s.target]->RemoveAll(); }};
+
+// AddItem(b: value)
+const Operation ListAdd{
+    "list AddItem",
+    On::List,
+    kInsertionSites,
+    [](Model& m, const Step& s, Allocations& allocations) {
+        return InsertModel(m, s, allocations, Count(m.lists[s.target].items), true);
+    },
+    [](World& w, const Step& s, const Prepared& p) { w.lists[s.target]->AddItem(p.item.data()); },
+    nullptr,
+    ListItem};
+
+// InsertHeaderItem(b: value)
+const Operation ListHeader{"list InsertHeaderItem",
+                           On::List,
+                           kInsertionSites,
+                           [](Model& m, const Step& s, Allocations& allocations) {
+                               return InsertModel(m, s, allocations, 0, true);
+                           },
+                           [](World& w, const Step& s, const Prepared& p) {
+                               w.lists[s.target]->InsertHeaderItem(p.item.data());
+                           },
+                           nullptr,
+                           ListItem};
+
+// InsertItemBefore(a: node position, b: value)
+const Operation ListBefore{"list InsertItemBefore",
+                           On::List,
+                           kNodeSites,
+                           [](Model& m, const Step& s, Allocations& allocations) {
+                               return InsertModel(m, s, allocations,
+                                                  NodePosition(m.lists[s.target], s), false);
+                           },
+                           [](World& w, const Step& s, const Prepared& p) {
+                               w.lists[s.target]->InsertItemBefore(p.node, p.item.data());
+                           },
+                           HasNodes,
+                           ListItemBeside};
+
+// InsertItemAfter(a: node position, b: value)
+const Operation ListAfter{"list InsertItemAfter",
+                          On::List,
+                          kNodeSites,
+                          [](Model& m, const Step& s, Allocations& allocations) {
+                              return InsertModel(m, s, allocations,
+                                                 NodePosition(m.lists[s.target], s) + 1, false);
+                          },
+                          [](World& w, const Step& s, const Prepared& p) {
+                              w.lists[s.target]->InsertItemAfter(p.node, p.item.data());
+                          },
+                          HasNodes,
+                          ListItemBeside};
+
+// The copy constructor (a: source list), into the target's place of its own.
+const Operation CopyList{"list copy constructor",
+                         On::List,
+                         kNodeSites,
+                         [](Model& m, const Step& s, Allocations& allocations) {
+                             return CopyListModel(m, s, allocations, false);
+                         },
+                         [](World& w, const Step& s, const Prepared&) {
+                             w.lists[s.target].reset();
+                             w.lists[s.target].emplace(*w.lists[s.a]);
+                         },
+                         SourceListExists};
+
+// Copy assignment (a: source list).
+const Operation AssignList{
+    "list copy assignment",
+    On::List,
+    kNodeSites,
+    [](Model& m, const Step& s, Allocations& allocations) {
+        return CopyListModel(m, s, allocations, true);
+    },
+    [](World& w, const Step& s, const Prepared&) { *w.lists[s.target] = *w.lists[s.a]; },
+    BothListsExist};
+
+// RemoveHeader()
+const Operation ListRemoveHeader{
+    "list RemoveHeader",
+    On::List,
+    {},
+    [](Model& m, const Step& s, Allocations&) {
+        std::vector<Bytes>& items = m.lists[s.target].items;
+        if (!items.empty()) {
+            items.erase(items.begin());
+        }
+        return Outcome::Done;
+    },
+    [](World& w, const Step& s, const Prepared&) { w.lists[s.target]->RemoveHeader(); }};
+
 Prepared Prepare(World& w, const Model& m, const Step& s) {
     Prepared p;
-    switch (s.op) {
-    case Op::SetData:
-        p.block = ItemsBlock(s.value, s.n, kArrayItemSize);
-        break;
-    case Op::ListAddItem:
-    case Op::ListInsertHeader:
-    case Op::ListInsertBefore:
-    case Op::ListInsertAfter:
-        p.item = Item(s.value, m.lists[s.target].itemSize);
-        if (s.op == Op::ListInsertBefore || s.op == Op::ListInsertAfter) {
-            p.node = NodeAt(*w.lists[s.target], NodePosition(m.lists[s.target], s));
-        }
-        break;
-    default:
-        p.item = Item(s.value, kArrayItemSize);
-        break;
+    if (s.op->prepare != nullptr) {
+        s.op->prepare(w, m, s, p);
+    } else {
+        p.item = Item(s.b, kArrayItemSize);
     }
     return p;
 }
 
-// The library call of the step; it allocates nothing but what the library allocates.
-void Run(World& w, const Step& s, const Prepared& p) {
-    std::optional<TestArray>& a = w.arrays[s.target];
-    std::optional<TestList>& l = w.lists[s.target];
-    switch (s.op) {
-    case Op::SetSize:
-        a->SetSize(s.index);
-        break;
-    case Op::AddItem:
-        a->AddItem(p.item.data());
-        break;
-    case Op::SetAt:
-        a->SetAt(s.index, p.item.data());
-        break;
-    case Op::ReplaceItemAt:
-        a->ReplaceItemAt(s.index, p.item.data());
-        break;
-    case Op::InsertItemAt:
-        a->InsertItemAt(s.index, p.item.data());
-        break;
-    case Op::CloneFrom:
-        a->CloneFrom(&*w.arrays[s.source]);
-        break;
-    case Op::SetData:
-        a->SetData(p.block.data(), kArrayItemSize, s.n);
-        break;
-    case Op::SetDataInside:
-        a->SetData(a->GetItemDataAddress(s.index), kArrayItemSize, s.n);
-        break;
-    case Op::CopyArray:
-        a.reset();
-        a.emplace(*w.arrays[s.source]);
-        break;
-    case Op::AssignArray:
-        *a = *w.arrays[s.source];
-        break;
-    case Op::RemoveAt:
-        a->RemoveAt(s.index);
-        break;
-    case Op::RemoveAllArray:
-        a->RemoveAll();
-        break;
-    case Op::ListAddItem:
-        l->AddItem(p.item.data());
-        break;
-    case Op::ListInsertHeader:
-        l->InsertHeaderItem(p.item.data());
-        break;
-    case Op::ListInsertBefore:
-        l->InsertItemBefore(p.node, p.item.data());
-        break;
-    case Op::ListInsertAfter:
-        l->InsertItemAfter(p.node, p.item.data());
-        break;
-    case Op::CopyList:
-        l.reset();
-        l.emplace(*w.lists[s.source]);
-        break;
-    case Op::AssignList:
-        *l = *w.lists[s.source];
-        break;
-    case Op::ListRemoveHeader:
-        l->RemoveHeader();
-        break;
-    }
+bool Applies(const Model& m, const Step& s) {
+    return s.op->applies != nullptr ? s.op->applies(m, s) : Exists(m, s);
 }
 
 // The blocks and nodes of every container, to show that a failure left them in place.
@@ -656,9 +617,7 @@ Identity Identify(World& w) {
     for (int i = 0; i < 2; ++i) {
         id.blocks[i] = w.arrays[i] ? w.arrays[i]->GetData() : nullptr;
         if (w.lists[i]) {
-            for (CListItem* n = w.lists[i]->GetHeader(); n != nullptr; n = n->GetNext()) {
-                id.nodes[i].push_back(n);
-            }
+            id.nodes[i] = NodesOf(*w.lists[i]);
         }
     }
     return id;
@@ -705,45 +664,46 @@ std::string Compare(World& w, const Model& m) {
             continue;
         }
         TestList& l = *w.lists[i];
-        if (l.itemSize != lm.itemSize || l.GetCount() != Count(lm.items)) {
-            why << name << ": item size " << l.itemSize << ", count " << l.GetCount()
-                << "; expected " << lm.itemSize << ", " << lm.items.size();
+        if (l.itemSize != lm.itemSize) {
+            why << name << ": item size " << l.itemSize << "; expected " << lm.itemSize;
             return why.str();
         }
-        std::vector<CListItem*> forward;
-        CListItem* previous = nullptr;
-        for (CListItem* n = l.GetHeader(); n != nullptr && forward.size() <= lm.items.size();
-             n = n->GetNext()) {
-            if (n->GetPrev() != previous) {
-                why << name << ": prev link broken at node " << forward.size();
-                return why.str();
-            }
-            forward.push_back(n);
-            previous = n;
-        }
-        if (forward.size() != lm.items.size() || previous != l.GetTail()) {
-            why << name << ": the walk from the header does not end at the tail after "
-                << lm.items.size() << " nodes";
+        const ::testing::AssertionResult intact = ListHolds(l, lm.items);
+        if (!intact) {
+            why << name << ": " << intact.message();
             return why.str();
-        }
-        for (std::size_t k = 0; k < forward.size(); ++k) {
-            if (l.ItemOf(forward[k]) != lm.items[k]) {
-                why << name << ": wrong item at " << k;
-                return why.str();
-            }
         }
     }
     return {};
 }
 
+// Every allocation site, named "operation: site".
+std::string SiteName(const Operation& op, int site) {
+    return std::string(op.name) + ": " + op.sites[static_cast<std::size_t>(site)];
+}
+
 struct Sweep {
+    Sweep() { failed.reserve(256); }
+
+    /// Whether site `site` of `op` failed in some run.
+    bool Failed(const Operation& op, int site) const {
+        return std::find(failed.begin(), failed.end(), std::make_pair(&op, site)) != failed.end();
+    }
+
     std::int64_t failurePoints = 0;
-    bool failed[kSiteCount] = {}; // allocation sites seen failing
+    // The allocation sites seen failing. Reserved ahead, so that recording one allocates nothing
+    // while the runs count the live blocks.
+    std::vector<std::pair<const Operation*, int>> failed;
 };
 
 // Runs the workload once with its allocation number `failAt` failing (0: none), and every one
 // after it too when `sticky`. Returns whether the failure was reached; reports the first step
 // that leaves a state the model does not expect.
+struct Workload {
+    const char* name;
+    std::vector<Step> steps;
+};
+
 bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& sweep) {
     const std::int64_t liveBefore = testalloc::Read().live;
     bool reached = false;
@@ -769,7 +729,7 @@ bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& 
             bool threw = false;
             bool message = true;
             try {
-                Run(w, s, p);
+                s.op->run(w, s, p);
             } catch (const std::bad_alloc& e) {
                 threw = true;
                 message = std::strcmp(e.what(), "bad allocation") == 0;
@@ -781,7 +741,7 @@ bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& 
             taken += requests;
 
             Allocations allocations{failures > 0 ? requests : 0};
-            const Outcome outcome = Apply(m, s, allocations);
+            const Outcome outcome = s.op->model(m, s, allocations);
             std::ostringstream error;
             if (failures > 1) {
                 error << "kept allocating after a failure";
@@ -790,8 +750,8 @@ bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& 
                                 : "a failing allocation did not throw");
             } else if (!message) {
                 error << "the exception's what() is not \"bad allocation\"";
-            } else if (allocations.taken != requests) {
-                error << requests << " allocation requests; expected " << allocations.taken;
+            } else if (allocations.made != requests) {
+                error << requests << " allocation requests; expected " << allocations.made;
             } else if (threw && outcome == Outcome::Done) {
                 error << "failed where the model completes";
             } else if (end.live - start.live != m.Blocks() - blocksBefore) {
@@ -805,13 +765,15 @@ bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& 
             if (!error.str().empty()) {
                 ADD_FAILURE() << workload.name << ", " << (sticky ? "sticky " : "")
                               << "failure at allocation " << failAt << ", step " << k << " ("
-                              << Name(s.op) << "): " << error.str();
+                              << s.op->name << "): " << error.str();
                 ok = false;
             }
             if (threw) {
                 sweep.failurePoints += reached ? 0 : 1;
                 reached = true;
-                sweep.failed[allocations.site] = true;
+                if (!sweep.Failed(*s.op, allocations.site)) {
+                    sweep.failed.emplace_back(s.op, allocations.site);
+                }
             }
         }
     }
@@ -827,54 +789,167 @@ bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& 
 
 const Workload kWorkloads[] = {
     {"array growth through SetSize",
-     {SetSize(A, 0), SetSize(A, 3), SetAt(A, 1, 1), SetSize(A, 13), SetSize(A, 14), SetSize(A, 2),
-      SetSize(A, -1), SetSize(A, 30), Add(A, 2)}},
+     {{SetSize, A, 0},
+      {SetSize, A, 3},
+      {SetAt, A, 1, 1},
+      {SetSize, A, 13},
+      {SetSize, A, 14},
+      {SetSize, A, 2},
+      {SetSize, A, -1},
+      {SetSize, A, 30},
+      {AddItem, A, 0, 2}}},
     {"array growth through AddItem",
-     {Add(A, 0), Add(A, 1), Add(A, 2), Add(A, 3), Add(A, 4), Add(A, 5), Add(A, 6), Add(A, 7),
-      Add(A, 8), Add(A, 9), Add(A, 10), Add(A, 11), Add(A, 12), RemoveAt(A, 0), Add(A, 13),
-      SetSize(A, 22), Add(A, 14), Add(A, 15)}},
+     {{AddItem, A, 0, 0},
+      {AddItem, A, 0, 1},
+      {AddItem, A, 0, 2},
+      {AddItem, A, 0, 3},
+      {AddItem, A, 0, 4},
+      {AddItem, A, 0, 5},
+      {AddItem, A, 0, 6},
+      {AddItem, A, 0, 7},
+      {AddItem, A, 0, 8},
+      {AddItem, A, 0, 9},
+      {AddItem, A, 0, 10},
+      {AddItem, A, 0, 11},
+      {AddItem, A, 0, 12},
+      {RemoveAt, A, 0},
+      {AddItem, A, 0, 13},
+      {SetSize, A, 22},
+      {AddItem, A, 0, 14},
+      {AddItem, A, 0, 15}}},
     {"array growth through SetAt and ReplaceItemAt",
-     {Add(A, 0), Add(A, 1), Add(A, 2), SetAt(A, 1, 3), SetAt(A, 20, 4), ReplaceAt(A, 25, 5),
-      ReplaceAt(A, 40, 6), SetAt(A, -1, 7), ReplaceAt(A, 2, 8), SetAt(B, 0, 9),
-      ReplaceAt(B, 11, 10)}},
+     {{AddItem, A, 0, 0},
+      {AddItem, A, 0, 1},
+      {AddItem, A, 0, 2},
+      {SetAt, A, 1, 3},
+      {SetAt, A, 20, 4},
+      {ReplaceItemAt, A, 25, 5},
+      {ReplaceItemAt, A, 40, 6},
+      {SetAt, A, -1, 7},
+      {ReplaceItemAt, A, 2, 8},
+      {SetAt, B, 0, 9},
+      {ReplaceItemAt, B, 11, 10}}},
     {"array growth through InsertItemAt",
-     {SetSize(A, 1), SetSize(A, 11),      // a full block of 11 slots
-      InsertAt(A, 0, 1),                  // first growth replaces the block
-      InsertAt(A, 5, 2),                  // within the capacity
-      InsertAt(A, 30, 3),                 // first growth within, second replaces
-      SetSize(A, 41), InsertAt(A, 60, 4), // both growths replace the block
-      InsertAt(A, 61, 5),                 // at the count, within the capacity
-      InsertAt(A, -1, 6), InsertAt(B, 0, 7), InsertAt(B, 12, 8), InsertAt(B, 5, 9)}},
+     {{SetSize, A, 1},
+      {SetSize, A, 11},         // a full block of 11 slots
+      {InsertItemAt, A, 0, 1},  // first growth replaces the block
+      {InsertItemAt, A, 5, 2},  // within the capacity
+      {InsertItemAt, A, 30, 3}, // first growth within, second replaces
+      {SetSize, A, 41},
+      {InsertItemAt, A, 60, 4}, // both growths replace the block
+      {InsertItemAt, A, 61, 5}, // at the count, within the capacity
+      {InsertItemAt, A, -1, 6},
+      {InsertItemAt, B, 0, 7},
+      {InsertItemAt, B, 12, 8},
+      {InsertItemAt, B, 5, 9}}},
     {"CloneFrom",
-     {Add(A, 0), Add(A, 1), SetSize(B, 15), SetAt(B, 3, 2), Clone(A, B), // into a smaller block
-      Clone(A, A), RemoveAll(B), Add(B, 3), Clone(A, B),                 // into a larger block
-      SetSize(B, 40), Clone(A, B), RemoveAll(B), Clone(A, B), Add(A, 4), Clone(B, A)}},
+     {{AddItem, A, 0, 0},
+      {AddItem, A, 0, 1},
+      {SetSize, B, 15},
+      {SetAt, B, 3, 2},
+      {CloneFrom, A, B}, // into a smaller block
+      {CloneFrom, A, A},
+      {RemoveAll, B},
+      {AddItem, B, 0, 3},
+      {CloneFrom, A, B}, // into a larger block
+      {SetSize, B, 40},
+      {CloneFrom, A, B},
+      {RemoveAll, B},
+      {CloneFrom, A, B},
+      {AddItem, A, 0, 4},
+      {CloneFrom, B, A}}},
     {"SetData",
-     {Add(A, 0), Add(A, 1), Add(A, 2), Add(A, 3), Add(A, 4), SetData(A, 10, 3),
-      SetDataInside(A, 1, 2), SetData(A, 20, 0), Add(A, 5), SetData(A, 30, 14),
-      SetDataInside(A, 0, 14), SetDataInside(A, 3, 4), SetDataInside(A, 0, 0), Add(A, 6)}},
+     {{AddItem, A, 0, 0},
+      {AddItem, A, 0, 1},
+      {AddItem, A, 0, 2},
+      {AddItem, A, 0, 3},
+      {AddItem, A, 0, 4},
+      {SetData, A, 10, 3},
+      {SetDataInside, A, 1, 2},
+      {SetData, A, 20, 0},
+      {AddItem, A, 0, 5},
+      {SetData, A, 30, 14},
+      {SetDataInside, A, 0, 14},
+      {SetDataInside, A, 3, 4},
+      {SetDataInside, A, 0, 0},
+      {AddItem, A, 0, 6}}},
     {"array copies",
-     {Add(A, 0), Add(A, 1), Add(A, 2), CopyArray(B, A), AssignArray(A, B), SetSize(B, 20),
-      SetAt(B, 19, 3), AssignArray(A, B), AssignArray(A, A), Add(A, 4), RemoveAll(A),
-      CopyArray(B, A), AssignArray(B, A), SetData(A, 5, 0), CopyArray(B, A), Add(A, 6),
-      CopyArray(B, A), AssignArray(A, B), Add(B, 7)}},
+     {{AddItem, A, 0, 0},
+      {AddItem, A, 0, 1},
+      {AddItem, A, 0, 2},
+      {CopyArray, B, A},
+      {AssignArray, A, B},
+      {SetSize, B, 20},
+      {SetAt, B, 19, 3},
+      {AssignArray, A, B},
+      {AssignArray, A, A},
+      {AddItem, A, 0, 4},
+      {RemoveAll, A},
+      {CopyArray, B, A},
+      {AssignArray, B, A},
+      {SetData, A, 5, 0},
+      {CopyArray, B, A},
+      {AddItem, A, 0, 6},
+      {CopyArray, B, A},
+      {AssignArray, A, B},
+      {AddItem, B, 0, 7}}},
     {"list insertions at the ends",
-     {ListAdd(L, 0), ListAdd(L, 1), ListHeader(M, 2), ListHeader(M, 3), ListHeader(L, 4),
-      ListAdd(M, 5), ListRemoveHeader(L), ListRemoveHeader(L), ListRemoveHeader(L),
-      ListHeader(L, 6), ListAdd(L, 7)}},
+     {{ListAdd, L, 0, 0},
+      {ListAdd, L, 0, 1},
+      {ListHeader, M, 0, 2},
+      {ListHeader, M, 0, 3},
+      {ListHeader, L, 0, 4},
+      {ListAdd, M, 0, 5},
+      {ListRemoveHeader, L},
+      {ListRemoveHeader, L},
+      {ListRemoveHeader, L},
+      {ListHeader, L, 0, 6},
+      {ListAdd, L, 0, 7}}},
     {"list insertions beside a node",
-     {ListAdd(L, 0), ListBefore(L, 0, 1), ListAfter(L, 1, 2), ListBefore(L, 1, 3),
-      ListAfter(L, 0, 4), ListBefore(L, 4, 5), ListAfter(L, 5, 6), ListHeader(M, 7),
-      ListAfter(M, 0, 8), ListBefore(M, 1, 9)}},
+     {{ListAdd, L, 0, 0},
+      {ListBefore, L, 0, 1},
+      {ListAfter, L, 1, 2},
+      {ListBefore, L, 1, 3},
+      {ListAfter, L, 0, 4},
+      {ListBefore, L, 4, 5},
+      {ListAfter, L, 5, 6},
+      {ListHeader, M, 0, 7},
+      {ListAfter, M, 0, 8},
+      {ListBefore, M, 1, 9}}},
     {"list copies",
-     {ListAdd(L, 0), ListAdd(L, 1), ListAdd(L, 2), CopyList(M, L), ListAdd(M, 3), AssignList(L, M),
-      AssignList(L, L), ListHeader(L, 4), CopyList(M, L), ListRemoveHeader(L), ListRemoveHeader(L),
-      ListRemoveHeader(L), ListRemoveHeader(L), ListRemoveHeader(L), CopyList(M, L),
-      AssignList(M, L), ListAdd(M, 5), AssignList(L, M)}},
+     {{ListAdd, L, 0, 0},
+      {ListAdd, L, 0, 1},
+      {ListAdd, L, 0, 2},
+      {CopyList, M, L},
+      {ListAdd, M, 0, 3},
+      {AssignList, L, M},
+      {AssignList, L, L},
+      {ListHeader, L, 0, 4},
+      {CopyList, M, L},
+      {ListRemoveHeader, L},
+      {ListRemoveHeader, L},
+      {ListRemoveHeader, L},
+      {ListRemoveHeader, L},
+      {ListRemoveHeader, L},
+      {CopyList, M, L},
+      {AssignList, M, L},
+      {ListAdd, M, 0, 5},
+      {AssignList, L, M}}},
     {"arrays and lists together",
-     {Add(A, 0), ListAdd(L, 1), InsertAt(A, 12, 2), ListAfter(L, 0, 3), CopyArray(B, A),
-      CopyList(M, L), Clone(A, B), AssignList(L, M), SetDataInside(B, 0, 2), ListBefore(M, 0, 4),
-      AssignArray(A, B), ListHeader(L, 5), SetData(B, 6, 1), ListAdd(M, 7)}},
+     {{AddItem, A, 0, 0},
+      {ListAdd, L, 0, 1},
+      {InsertItemAt, A, 12, 2},
+      {ListAfter, L, 0, 3},
+      {CopyArray, B, A},
+      {CopyList, M, L},
+      {CloneFrom, A, B},
+      {AssignList, L, M},
+      {SetDataInside, B, 0, 2},
+      {ListBefore, M, 0, 4},
+      {AssignArray, A, B},
+      {ListHeader, L, 0, 5},
+      {SetData, B, 6, 1},
+      {ListAdd, M, 0, 7}}},
 };
 
 TEST(ExhaustiveOom, EveryFailurePointLeavesThePromisedState) {
@@ -889,11 +964,18 @@ TEST(ExhaustiveOom, EveryFailurePointLeavesThePromisedState) {
             EXPECT_GT(failAt, 1) << workload.name << " allocates nothing";
         }
     }
-    for (int site = 0; site < kSiteCount; ++site) {
-        EXPECT_TRUE(sweep.failed[site]) << "never failed: " << kSiteNames[site];
+    // Every allocation site of every operation the workloads use fails in some run.
+    for (const Workload& workload : kWorkloads) {
+        for (const Step& step : workload.steps) {
+            for (int site = 0; site < static_cast<int>(step.op->sites.size()); ++site) {
+                EXPECT_TRUE(sweep.Failed(*step.op, site))
+                    << "never failed: " << SiteName(*step.op, site);
+            }
+        }
     }
-    std::printf("exhaustive OOM: %lld failure points over %zu workloads\n",
-                static_cast<long long>(sweep.failurePoints), std::size(kWorkloads));
+    std::printf("exhaustive OOM: %lld failure points over %zu workloads, %zu allocation sites\n",
+                static_cast<long long>(sweep.failurePoints), std::size(kWorkloads),
+                sweep.failed.size());
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "support/ListCheck.h"
+#include "support/Seed.h"
 #include "support/TestContainers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -10,44 +13,9 @@ namespace {
 
 constexpr std::int32_t kSize = 16;
 
-// Walks the list both ways, checks every invariant of the links and the count, and compares the
-// items in order with Item(v) for each expected value v.
-::testing::AssertionResult Walk(TestList& list, const std::vector<int>& expected) {
-    std::vector<CListItem*> forward;
-    CListItem* previous = nullptr;
-    for (CListItem* node = list.GetHeader(); node != nullptr; node = node->GetNext()) {
-        if (node->GetPrev() != previous) {
-            return ::testing::AssertionFailure() << "prev link broken at node " << forward.size();
-        }
-        if (forward.size() > static_cast<std::size_t>(list.GetCount())) {
-            return ::testing::AssertionFailure() << "forward walk longer than the count";
-        }
-        forward.push_back(node);
-        previous = node;
-    }
-    if (previous != list.GetTail()) {
-        return ::testing::AssertionFailure() << "forward walk does not end at the tail";
-    }
-    std::vector<CListItem*> backward;
-    for (CListItem* node = list.GetTail(); node != nullptr; node = node->GetPrev()) {
-        backward.insert(backward.begin(), node);
-    }
-    if (forward != backward) {
-        return ::testing::AssertionFailure() << "backward walk differs";
-    }
-    if (forward.size() != static_cast<std::size_t>(list.GetCount())) {
-        return ::testing::AssertionFailure()
-               << "count " << list.GetCount() << ", walked " << forward.size();
-    }
-    if (forward.size() != expected.size()) {
-        return ::testing::AssertionFailure() << "expected " << expected.size() << " nodes";
-    }
-    for (std::size_t i = 0; i < forward.size(); ++i) {
-        if (list.ItemOf(forward[i]) != Item(expected[i], list.itemSize)) {
-            return ::testing::AssertionFailure() << "wrong item at " << i;
-        }
-    }
-    return ::testing::AssertionSuccess();
+// The list holds Item(v) for each value v, header to tail, and is intact.
+::testing::AssertionResult Walk(TestList& list, const std::vector<int>& values) {
+    return ListHolds(list, Items(values, list.itemSize));
 }
 
 struct Step {
@@ -234,6 +202,116 @@ TEST(ListTest, CopiesAreDeepAndKeepTheItemSize) {
     const TestList empty(kSize);
     TestList copyOfEmpty(empty);
     EXPECT_TRUE(Walk(copyOfEmpty, {}));
+}
+
+// Removing the node a walk stands on, having read its neighbour first, leaves the walk and the
+// list intact, in either direction and from every position; so does removing every node in turn.
+TEST(ListTest, RemovalWhileWalking) {
+    constexpr int kNodes = 5;
+    const int kEvery = kNodes; // a position past the last: remove each node the walk reaches
+    for (const bool forwards : {true, false}) {
+        for (int position = 0; position <= kEvery; ++position) {
+            SCOPED_TRACE(std::string(forwards ? "forwards" : "backwards") + ", removing at " +
+                         (position == kEvery ? "every node" : std::to_string(position)));
+            TestList list(kSize);
+            Fill(list, kNodes);
+            std::vector<int> visited;
+            std::vector<int> left;
+            int step = 0;
+            for (CListItem* node = forwards ? list.GetHeader() : list.GetTail(); node != nullptr;
+                 ++step) {
+                CListItem* following = forwards ? node->GetNext() : node->GetPrev();
+                const int value = forwards ? step : kNodes - 1 - step;
+                visited.push_back(value);
+                EXPECT_EQ(list.ItemOf(node), Item(value, kSize));
+                if (position == kEvery || position == step) {
+                    list.RemoveItem(node);
+                } else {
+                    left.push_back(value);
+                }
+                node = following;
+            }
+            EXPECT_EQ(visited.size(), static_cast<std::size_t>(kNodes));
+            if (!forwards) {
+                std::reverse(left.begin(), left.end());
+            }
+            EXPECT_TRUE(Walk(list, left));
+        }
+    }
+}
+
+// A seeded random sequence of every list operation over three lists, two of one item size and
+// one of another, each compared with a plain model and walked after every step.
+TEST(ListTest, SeededRandomSequenceOverThreeLists) {
+    SeededRandom random;
+    SCOPED_TRACE(random.Trace());
+    constexpr int kSteps = 4000;
+    constexpr int kLists = 3;
+    const std::int32_t sizes[kLists] = {kSize, kSize, 5};
+    std::vector<TestList> lists;
+    lists.reserve(kLists);
+    for (const std::int32_t size : sizes) {
+        lists.emplace_back(size);
+    }
+    std::vector<Bytes> items[kLists];
+    std::vector<CListItem*> nodes[kLists];
+    for (int step = 0; step < kSteps && !HasFailure(); ++step) {
+        const int l = random.Below(kLists);
+        TestList& list = lists[static_cast<std::size_t>(l)];
+        std::vector<Bytes>& model = items[l];
+        std::vector<CListItem*>& order = nodes[l];
+        const auto n = static_cast<std::int32_t>(order.size());
+        const Bytes item = Item(random.Below(1000), list.itemSize);
+        const auto at = [&](std::int32_t i) { return static_cast<std::ptrdiff_t>(i); };
+        const int op = random.Below(n > 40 ? 12 : 9); // long lists shrink more often
+        SCOPED_TRACE("step " + std::to_string(step) + ", list " + std::to_string(l) + ", op " +
+                     std::to_string(op));
+        if (op <= 1) {
+            order.push_back(list.AddItem(item.data()));
+            model.push_back(item);
+        } else if (op == 2) {
+            order.insert(order.begin(), list.InsertHeaderItem(item.data()));
+            model.insert(model.begin(), item);
+        } else if (op <= 4 && n > 0) {
+            const std::int32_t i = random.Below(n);
+            const std::int32_t to = op == 3 ? i : i + 1;
+            CListItem* made =
+                op == 3 ? list.InsertItemBefore(order[static_cast<std::size_t>(i)], item.data())
+                        : list.InsertItemAfter(order[static_cast<std::size_t>(i)], item.data());
+            order.insert(order.begin() + at(to), made);
+            model.insert(model.begin() + at(to), item);
+        } else if (op == 5 && n > 0) {
+            const std::int32_t i = random.Below(n);
+            EXPECT_EQ(list.ReplaceItemData(order[static_cast<std::size_t>(i)], item.data()),
+                      order[static_cast<std::size_t>(i)]);
+            model[static_cast<std::size_t>(i)] = item;
+        } else if (op == 6) {
+            if (random.Below(8) == 0) {
+                const int from = random.Below(kLists);
+                list = lists[static_cast<std::size_t>(from)];
+                model = items[from];
+                order = NodesOf(list);
+            }
+        } else if (op == 7 && random.Below(20) == 0) {
+            list.RemoveAll();
+            model.clear();
+            order.clear();
+        } else if (n > 0) {
+            const int kind = random.Below(3);
+            const std::int32_t i = kind == 0 ? 0 : kind == 1 ? n - 1 : random.Below(n);
+            const std::int32_t left = kind == 0 ? list.RemoveHeader()
+                                      : kind == 1
+                                          ? list.RemoveTail()
+                                          : list.RemoveItem(order[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(left, n - 1);
+            order.erase(order.begin() + at(i));
+            model.erase(model.begin() + at(i));
+        }
+        for (int k = 0; k < kLists; ++k) {
+            EXPECT_TRUE(ListHolds(lists[static_cast<std::size_t>(k)], items[k], &nodes[k]))
+                << "list " << k;
+        }
+    }
 }
 
 } // namespace

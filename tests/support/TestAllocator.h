@@ -2,7 +2,12 @@
 // A replacement for the global operator new and delete, linked only into the allocation tests.
 // It counts every request and release, can fail the Nth request from now on (and optionally
 // every request after it), and poisons each released block, keeping it aside for a while so
-// that a read after release sees the poison instead of stale data.
+// that a read after release sees the poison instead of stale data. Guard bytes follow every
+// block: a write past a block aborts the run when the block is released, or at the end of the
+// test that made it, whichever comes first.
+//
+// Safe for use from several threads at once: the counters are shared (and so count every
+// thread's requests), while an armed failure belongs to the thread that armed it.
 #ifndef MINTOW_TESTS_TESTALLOCATOR_H
 #define MINTOW_TESTS_TESTALLOCATOR_H
 
@@ -22,15 +27,19 @@ struct Counters {
 
 Counters Read();
 
-/// Fails request number n (1-based) counted from this call; 0 disarms. With `sticky`, every
-/// request after the first failure fails too.
+/// Fails request number n (1-based) of the calling thread, counted from this call; 0 disarms.
+/// With `sticky`, every request of that thread after the first failure fails too.
 void FailAt(std::int64_t n, bool sticky = false);
 
-/// Size of the k-th most recent successful request (0: the latest).
+/// Size of the k-th most recent request (0: the latest), failed ones included.
 std::size_t RecentSize(int k = 0);
 
 /// Returns every quarantined block to the C allocator.
 void FlushQuarantine();
+
+/// Checks the guard bytes of every live block; aborts the run, naming `when`, if one is
+/// overwritten.
+void CheckGuards(const char* when);
 
 /// Arms FailAt for its lifetime.
 class ScopedFailure {

@@ -89,6 +89,14 @@ inline std::vector<Bytes> Items(const std::vector<int>& values, std::int32_t siz
     return items;
 }
 
+/// Appends Item(0) .. Item(n - 1) to a TestArray or a TestList.
+template <class Container>
+void Fill(Container& container, int n) {
+    for (int i = 0; i < n; ++i) {
+        container.Add(i);
+    }
+}
+
 /// A list whose protected fields are open to the test.
 class TestList : public CBaseList {
 public:
