@@ -1,18 +1,25 @@
 # SPDX-License-Identifier: MIT
 # Compiler options for the project's own targets, kept on the targets rather than global flags.
+# Included by the top-level build, and by tests/ when it builds on its own against a package.
+include_guard(GLOBAL)
 option(MINTOW_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 set(MINTOW_SANITIZE "" CACHE STRING "Sanitizers for every target, e.g. address,undefined")
 
-# mintow_target_options(<target> [STRICT]): warnings (STRICT adds the library's stricter set),
-# -Werror when asked, and the chosen sanitizers.
+# The warnings of every target, and the stricter set that the library's sources and the check of
+# the public headers add to them.
+set(MINTOW_WARNINGS -Wall -Wextra -Wpedantic -Wconversion)
+set(MINTOW_STRICT_WARNINGS -Wsign-conversion -Wshadow -Wold-style-cast -Wcast-align
+    -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference)
+
+# mintow_target_options(<target> [STRICT] [WERROR]): the warnings (STRICT adds the stricter set),
+# -Werror when MINTOW_WARNINGS_AS_ERRORS or WERROR asks for it, and the chosen sanitizers.
 function(mintow_target_options target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "STRICT" "" "")
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wconversion)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "STRICT;WERROR" "" "")
+    target_compile_options(${target} PRIVATE ${MINTOW_WARNINGS})
     if(arg_STRICT)
-        target_compile_options(${target} PRIVATE -Wsign-conversion -Wshadow -Wold-style-cast
-            -Wcast-align -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference)
+        target_compile_options(${target} PRIVATE ${MINTOW_STRICT_WARNINGS})
     endif()
-    if(MINTOW_WARNINGS_AS_ERRORS)
+    if(MINTOW_WARNINGS_AS_ERRORS OR arg_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     if(MINTOW_SANITIZE)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs with the test allocator in place of the global operator new and delete: every block the
 // library takes is counted, any request can be made to fail, and released blocks are poisoned.
+#include "support/ExpectOutOfMemory.h"
 #include "support/Limits.h"
 #include "support/ListCheck.h"
 #include "support/TestAllocator.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using testalloc::Counters;
+using testalloc::ExpectOutOfMemory;
 using testalloc::ScopedFailure;
 using testlimits::kMax32;
 
@@ -45,17 +47,6 @@ protected:
 
     Counters start{};
 };
-
-// The exception clients see: a std::bad_alloc with the library's message.
-template <class Op>
-void ExpectOutOfMemory(Op op) {
-    try {
-        op();
-        ADD_FAILURE() << "no exception";
-    } catch (const std::bad_alloc& e) {
-        EXPECT_STREQ(e.what(), "bad allocation");
-    }
-}
 
 struct Snapshot {
     void* data;

@@ -2,6 +2,7 @@
 // The typed containers under the test allocator: what each new member takes from the allocator,
 // the state it leaves when memory runs out, and items of the container itself as arguments
 // while the block they live in is replaced (a released block is poisoned, so reading it shows).
+#include "support/ExpectOutOfMemory.h"
 #include "support/TestAllocator.h"
 
 #include <Mintow/TypedArray.h>
@@ -21,6 +22,7 @@
 namespace {
 
 using testalloc::Counters;
+using testalloc::ExpectOutOfMemory;
 using testalloc::ScopedFailure;
 using Array = CTypedArray<std::int32_t>;
 using List = CTypedList<std::int32_t>;
@@ -48,16 +50,6 @@ std::int64_t RequestsOf(Op op) {
     const Counters before = testalloc::Read();
     op();
     return testalloc::Read().requests - before.requests;
-}
-
-template <class Op>
-void ExpectOutOfMemory(Op op) {
-    try {
-        op();
-        ADD_FAILURE() << "no exception";
-    } catch (const std::bad_alloc& e) {
-        EXPECT_STREQ(e.what(), "bad allocation");
-    }
 }
 
 // Items 1 to n in a block of exactly n slots, then grown to `capacity` when that is more (the
