@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The floor of each benchmark workload: the allocations and byte moves that the containers'
-// contract prescribes, written out by hand with no container around them. It is built as a
-// shared library of its own so that each per-item call pays the same cross-module call as a call
-// into Mintow does.
+// The floor of each benchmark workload: what the containers' contract prescribes, written out by
+// hand with no container around it, and nothing else. That is the allocations and the
+// memcpy/memmove/memset calls, the 32-bit checks before each allocation, one call per array
+// operation to the item size that the client's class supplies (the array stores none), and one
+// call across the module boundary per step of a client's list walk (a node's links are reached
+// through the exported GetNext and GetPrev). It is built as a shared library of its own, linked
+// as the library is, so that each call crosses a module boundary as a call into Mintow does.
 #ifndef MINTOW_BENCH_FLOOR_H
 #define MINTOW_BENCH_FLOOR_H
 
@@ -12,12 +15,21 @@
 
 namespace benchfloor {
 
-/// A block of item slots; free slots are kept zero, growth is by the requested count + 10.
-struct Array {
+/// A block of item slots; free slots are kept zero, growth is by the requested count + 10. The
+/// item size comes from the client's override, asked once by every operation that needs it.
+class Array {
+public:
+    virtual std::int32_t GetItemSize() const = 0;
+
     unsigned char* data = nullptr;
     std::int32_t capacity = 0;
     std::int32_t count = 0;
-    std::int32_t itemSize = 0;
+
+protected:
+    Array() = default;
+    Array(const Array&) = default;
+    Array& operator=(const Array&) = default;
+    ~Array() = default;
 };
 
 /// Copies item `index` into `buffer`, or zeroes `buffer` for an invalid index.
@@ -30,7 +42,7 @@ FLOOR_API std::int32_t AddItem(Array& array, const void* item);
 FLOOR_API std::int32_t InsertItemAt(Array& array, std::int32_t index, const void* item);
 /// Removes item `index`, moving the rest down and zeroing the slot that falls free.
 FLOOR_API std::int32_t RemoveAt(Array& array, std::int32_t index);
-/// Sets the count to n (above the capacity: one block of n + 10 zeroed slots; at or below it:
+/// Sets the count to n (above the capacity: one block of n + 10 zeroed slots; below the count:
 /// the slots cut off are zeroed).
 FLOOR_API void SetSize(Array& array, std::int32_t n);
 /// Releases the block.
@@ -53,6 +65,10 @@ struct List {
 /// Links a new node (two allocations: the node, then its payload) after `node`, or at the front
 /// for a null `node`.
 FLOOR_API Node* InsertItemAfter(List& list, Node* node, const void* item);
+/// The node after `node`, or null: a client walks the list through this call.
+FLOOR_API Node* GetNext(const Node* node);
+/// The node before `node`, or null.
+FLOOR_API Node* GetPrev(const Node* node);
 /// Copies the payload of `node` into `buffer`.
 FLOOR_API void GetItemData(const List& list, const Node* node, void* buffer);
 /// Unlinks and releases `node` (two releases).
