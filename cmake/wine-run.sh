@@ -32,11 +32,13 @@ if [ ! -f "$ready" ]; then
         flock 9
         if [ ! -f "$ready" ]; then
             "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
-            # wineboot returns while the processes it started still write the new prefix; a
-            # program started then may fail at once, with nothing printed. Wait for the server
-            # to end with them, then start it apart again, as above.
-            "$server" -w </dev/null >/dev/null 2>&1 9>&- || true
-            "$server" -p10 </dev/null >/dev/null 2>&1 9>&- || true
+            # wineboot may return while the processes it started still write the new prefix,
+            # and a program started then can fail at once, printing nothing. A trivial program
+            # that succeeds shows that the prefix is ready.
+            for attempt in 1 2 3; do
+                "$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1 9>&- && break
+                sleep "$attempt"
+            done
             touch "$ready"
         fi
     ) 9>"$prefix.lock"
