@@ -3,6 +3,7 @@
 // by hand (a plain block kept by the array's rules, plain nodes made as the list makes them) and
 // beside std::vector and std::list. Every implementation of a workload runs the same loop body.
 #include "Common.h"
+#include "floor/Floor.h"
 
 #include <Mintow/TypedArray.h>
 #include <Mintow/TypedList.h>
@@ -26,7 +27,8 @@ using TypedList = CTypedList<Item>;
 // (a node and its payload allocated apart, the 32-bit count checked). The members that the
 // workloads call carry the typed wrappers' names, so that one template serves every row.
 
-constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+using benchfloor::kMaxCount;
+using benchfloor::Node;
 
 void* Take(std::size_t bytes) {
     void* block = ::operator new(bytes, std::nothrow);
@@ -124,12 +126,6 @@ private:
     Item* items_ = nullptr;
     std::int32_t capacity_ = 0;
     std::int32_t count_ = 0;
-};
-
-struct Node {
-    Node* prev;
-    Node* next;
-    void* data;
 };
 
 struct Nodes {

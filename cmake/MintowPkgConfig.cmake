@@ -12,13 +12,11 @@ endfunction()
 # A directory relative to the prefix follows ${prefix} (and so --define-prefix); an absolute one
 # stands as given.
 function(mintow_pc_dir out dir)
-    if(IS_ABSOLUTE "${dir}")
-        mintow_pc_escape(dir "${dir}")
-        set(${out} "${dir}" PARENT_SCOPE)
-    else()
-        mintow_pc_escape(dir "${dir}")
-        set(${out} "\${prefix}/${dir}" PARENT_SCOPE)
+    mintow_pc_escape(escaped "${dir}")
+    if(NOT IS_ABSOLUTE "${dir}")
+        set(escaped "\${prefix}/${escaped}")
     endif()
+    set(${out} "${escaped}" PARENT_SCOPE)
 endfunction()
 
 mintow_pc_escape(MINTOW_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")

@@ -9,8 +9,6 @@ namespace benchfloor {
 
 namespace {
 
-constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-
 inline std::size_t Bytes(std::int64_t slots, std::int32_t itemSize) {
     return static_cast<std::size_t>(slots) * static_cast<std::size_t>(itemSize);
 }

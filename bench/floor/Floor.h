@@ -10,10 +10,14 @@
 #define MINTOW_BENCH_FLOOR_H
 
 #include <cstdint>
+#include <limits>
 
 #define FLOOR_API __attribute__((visibility("default")))
 
 namespace benchfloor {
+
+/// The most items, slots, nodes or bytes of a block: the contract's signed 32-bit limit.
+constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 /// A block of item slots; free slots are kept zero, growth is by the requested count + 10. The
 /// item size comes from the client's override, asked once by every operation that needs it.
@@ -48,6 +52,7 @@ FLOOR_API void SetSize(Array& array, std::int32_t n);
 /// Releases the block.
 FLOOR_API void RemoveAll(Array& array);
 
+/// A node as the library lays one out: the links, then the payload.
 struct Node {
     Node* prev;
     Node* next;

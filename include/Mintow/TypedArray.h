@@ -543,9 +543,7 @@ private:
         if (n > 0) {
             reserve(static_cast<size_type>(n));
         }
-        for (; first != last; ++first) {
-            push_back(*first);
-        }
+        Append(first, last, std::input_iterator_tag());
     }
 
     void Exchange(CTypedArray& other) noexcept {
