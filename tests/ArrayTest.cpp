@@ -192,7 +192,7 @@ struct CloneCase {
     int initial;               // items 0 .. initial - 1 in this array before the call
     std::vector<int> source;   // the source's items; ignored when cloning the array itself
     bool self;                 // clone the array from itself
-    bool keepsBlock;           // the block stays (else: a fresh one, or none without items)
+    bool keepsBlock;           // the block stays (else: a fresh one, shown by its capacity)
     std::int32_t capacity;     // afterwards
     std::vector<int> expected; // afterwards
 };
@@ -216,7 +216,11 @@ TEST_P(ArrayTest, CloneFrom) {
         }
         void* block = array.GetData();
         EXPECT_EQ(array.CloneFrom(c.self ? &array : &source), 1);
-        EXPECT_EQ(array.GetData() == block, c.keepsBlock);
+        // A clone into a smaller block gives the old one up before it takes the new, so the
+        // allocator may hand back the same address: only a kept block is checked by address.
+        if (c.keepsBlock) {
+            EXPECT_EQ(array.GetData(), block);
+        }
         EXPECT_EQ(array.capacity, c.capacity);
         ExpectItems(c.expected);
     }
