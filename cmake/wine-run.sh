@@ -20,27 +20,34 @@ WINEPATH=${WINEPATH:+$WINEPATH;}$(printf '%s' "$dlldirs" | tr ':' ';')
 export WINEPREFIX WINESERVER WINEDEBUG WINEDLLOVERRIDES WINEPATH
 unset DISPLAY WAYLAND_DISPLAY
 
-# The server outlives each program for a while, to serve the next one. Started here, apart, it
-# holds none of the caller's pipes (nor the lock below) open, so a test ends when its program
-# does. It returns at once when the prefix has one already.
+# The server outlives each program for a while, to serve the next one. Its first program also
+# starts the session's own processes (services, devices), which keep that program's standard
+# error until the server ends: started by a test, they would hold the test's output pipe open
+# for the server's lifetime, and the test would seem to run that long. So this script starts
+# the server itself, apart, and when the server is new (it exits 0; 2 when the prefix has one)
+# it starts the session with a trivial program that holds none of the caller's streams (nor the
+# lock). The lock makes that first program this script's, even when several start at once.
 mkdir -p "$prefix"
-"$server" -p10 </dev/null >/dev/null 2>&1 9>&- || true
-
 ready=$prefix/.initialised
-if [ ! -f "$ready" ]; then
-    (
-        flock 9
-        if [ ! -f "$ready" ]; then
-            "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
-            # wineboot may return while the processes it started still write the new prefix,
-            # and a program started then can fail at once, printing nothing. A trivial program
-            # that succeeds shows that the prefix is ready.
-            for attempt in 1 2 3; do
-                "$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1 9>&- && break
-                sleep "$attempt"
-            done
-            touch "$ready"
-        fi
-    ) 9>"$prefix.lock"
-fi
+(
+    flock 9
+    fresh=false
+    if "$server" -p10 </dev/null >/dev/null 2>&1 9>&-; then
+        fresh=true
+    fi
+    if [ ! -f "$ready" ]; then
+        "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&-
+        fresh=true
+    fi
+    if "$fresh"; then
+        # wineboot may return while the processes it started still write a new prefix, and a
+        # program started then can fail at once, printing nothing: a trivial program that
+        # succeeds shows that the session is ready.
+        for attempt in 1 2 3; do
+            "$wine" cmd /c exit 0 </dev/null >/dev/null 2>&1 9>&- && break
+            sleep "$attempt"
+        done
+        touch "$ready"
+    fi
+) 9>"$prefix.lock"
 exec "$wine" "$@"
