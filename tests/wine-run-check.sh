@@ -18,11 +18,21 @@ WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
 WINEPREFIX=$prefix "$server" -w
 sh "$runner" "$wine" "$server" "$prefix" "$dlldirs" cmd /c exit 0 2>"$streams"
 
-held=""
-for fd in /proc/[0-9]*/fd/*; do
-    if [ "$(readlink "$fd" 2>/dev/null)" = "$streams" ]; then
-        held="$held $fd"
+holders() {
+    for fd in /proc/[0-9]*/fd/*; do
+        if [ "$(readlink "$fd" 2>/dev/null)" = "$streams" ]; then
+            printf ' %s' "$fd"
+        fi
+    done
+}
+# The server may take a moment to close what the ended program handed it; the session's
+# processes would hold the file for as long as the server lives on (10 s).
+for attempt in 1 2 3; do
+    held=$(holders)
+    if [ -z "$held" ]; then
+        break
     fi
+    sleep 1
 done
 WINEPREFIX=$prefix "$server" -k 2>/dev/null || true
 if [ -n "$held" ]; then
