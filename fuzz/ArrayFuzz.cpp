@@ -75,8 +75,6 @@ class FuzzTyped final : public CTypedArray<Blob<N>> {
     using Item = Blob<N>;
 
 public:
-    static constexpr bool kTyped = true;
-
     FuzzTyped(std::int32_t, bool) {}
 
     using CBaseArray::capacity;

@@ -2,6 +2,7 @@
 // Runs with the test allocator in place of the global operator new and delete: every block the
 // library takes is counted, any request can be made to fail, and released blocks are poisoned.
 #include "support/ExpectOutOfMemory.h"
+#include "support/LeakCheck.h"
 #include "support/Limits.h"
 #include "support/ListCheck.h"
 #include "support/TestAllocator.h"
@@ -17,36 +18,14 @@ namespace {
 
 using testalloc::Counters;
 using testalloc::ExpectOutOfMemory;
+using testalloc::Releases;
+using testalloc::Requests;
 using testalloc::ScopedFailure;
 using testlimits::kMax32;
 
 constexpr std::int32_t kSize = 16;
 
-// Every test must give back every block it took.
-class Allocation : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The framework keeps the storage of its trace stack once grown: grow it before counting.
-        SCOPED_TRACE("warm-up");
-        {
-            SCOPED_TRACE("warm-up");
-            SCOPED_TRACE("warm-up");
-            SCOPED_TRACE("warm-up");
-        }
-        start = testalloc::Read();
-    }
-    void TearDown() override { EXPECT_EQ(testalloc::Read().live, start.live) << "leaked blocks"; }
-
-    // Requests and releases since `from`.
-    static std::int64_t Requests(const Counters& from) {
-        return testalloc::Read().requests - from.requests;
-    }
-    static std::int64_t Releases(const Counters& from) {
-        return testalloc::Read().releases - from.releases;
-    }
-
-    Counters start{};
-};
+using Allocation = testalloc::LeakCheckedTest;
 
 struct Snapshot {
     void* data;

@@ -261,6 +261,29 @@ Outcome InsertModel(Model& m, const Step& s, Allocations& allocations, std::int3
     return Outcome::Done;
 }
 
+// CloneFrom (assign false) and copy assignment (assign true) of array s.a into s.target. A clone
+// into a smaller block gives the old block up first, so a failure leaves no block; assignment
+// takes the new block first, so a failure changes nothing.
+Outcome CopyArrayModel(Model& m, const Step& s, Allocations& allocations, bool assign) {
+    if (assign && s.target == s.a) {
+        return Outcome::Done;
+    }
+    ArrayModel& a = m.arrays[s.target];
+    const std::vector<Bytes> items = m.arrays[s.a].items;
+    if (a.capacity < Count(items)) {
+        if (!assign) {
+            a = ArrayModel{};
+        }
+        if (!allocations.Next(0)) {
+            return assign ? Outcome::Unchanged : Outcome::FailedChanged;
+        }
+        a.block = true;
+        a.capacity = Count(items) + CBaseArray::GROWTH_SLACK;
+    }
+    a.items = items;
+    return Outcome::Done;
+}
+
 Outcome CopyListModel(Model& m, const Step& s, Allocations& allocations, bool assign) {
     if (assign && s.target == s.a) {
         return Outcome::Done;
@@ -372,19 +395,7 @@ const Operation CloneFrom{"CloneFrom",
                           On::Array,
                           {"new block"},
                           [](Model& m, const Step& s, Allocations& allocations) {
-                              ArrayModel& a = m.arrays[s.target];
-                              const std::vector<Bytes> items = m.arrays[s.a].items;
-                              if (a.capacity < Count(items)) {
-                                  // The old block goes first.
-                                  a = ArrayModel{};
-                                  if (!allocations.Next(0)) {
-                                      return Outcome::FailedChanged;
-                                  }
-                                  a.block = true;
-                                  a.capacity = Count(items) + CBaseArray::GROWTH_SLACK;
-                              }
-                              a.items = items;
-                              return Outcome::Done;
+                              return CopyArrayModel(m, s, allocations, false);
                           },
                           [](World& w, const Step& s, const Prepared&) {
                               w.arrays[s.target]->CloneFrom(&*w.arrays[s.a]);
@@ -453,21 +464,7 @@ const Operation AssignArray{
     On::Array,
     {"new block"},
     [](Model& m, const Step& s, Allocations& allocations) {
-        if (s.target == s.a) {
-            return Outcome::Done;
-        }
-        ArrayModel& a = m.arrays[s.target];
-        const std::vector<Bytes> items = m.arrays[s.a].items;
-        if (a.capacity < Count(items)) {
-            // The new block comes first.
-            if (!allocations.Next(0)) {
-                return Outcome::Unchanged;
-            }
-            a.block = true;
-            a.capacity = Count(items) + CBaseArray::GROWTH_SLACK;
-        }
-        a.items = items;
-        return Outcome::Done;
+        return CopyArrayModel(m, s, allocations, true);
     },
     [](World& w, const Step& s, const Prepared&) { *w.arrays[s.target] = *w.arrays[s.a]; },
     BothArraysExist};
@@ -696,14 +693,14 @@ struct Sweep {
     std::vector<std::pair<const Operation*, int>> failed;
 };
 
-// Runs the workload once with its allocation number `failAt` failing (0: none), and every one
-// after it too when `sticky`. Returns whether the failure was reached; reports the first step
-// that leaves a state the model does not expect.
 struct Workload {
     const char* name;
     std::vector<Step> steps;
 };
 
+// Runs the workload once with its allocation number `failAt` failing (0: none), and every one
+// after it too when `sticky`. Returns whether the failure was reached; reports the first step
+// that leaves a state the model does not expect.
 bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& sweep) {
     const std::int64_t liveBefore = testalloc::Read().live;
     bool reached = false;

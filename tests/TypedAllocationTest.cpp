@@ -3,6 +3,8 @@
 // the state it leaves when memory runs out, and items of the container itself as arguments
 // while the block they live in is replaced (a released block is poisoned, so reading it shows).
 #include "support/ExpectOutOfMemory.h"
+#include "support/LeakCheck.h"
+#include "support/Limits.h"
 #include "support/TestAllocator.h"
 
 #include <Mintow/TypedArray.h>
@@ -21,36 +23,15 @@
 
 namespace {
 
-using testalloc::Counters;
 using testalloc::ExpectOutOfMemory;
+using testalloc::RequestsOf;
 using testalloc::ScopedFailure;
+using testlimits::kMax32;
 using Array = CTypedArray<std::int32_t>;
 using List = CTypedList<std::int32_t>;
 using Ints = std::vector<std::int32_t>;
 
-class TypedAllocation : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The framework keeps the storage of its trace stack once grown: grow it before counting.
-        {
-            SCOPED_TRACE("warm-up");
-            SCOPED_TRACE("warm-up");
-        }
-        start_ = testalloc::Read();
-    }
-    void TearDown() override { EXPECT_EQ(testalloc::Read().live, start_.live) << "leaked blocks"; }
-
-private:
-    Counters start_{};
-};
-
-// Requests made while running op.
-template <class Op>
-std::int64_t RequestsOf(Op op) {
-    const Counters before = testalloc::Read();
-    op();
-    return testalloc::Read().requests - before.requests;
-}
+using TypedAllocation = testalloc::LeakCheckedTest;
 
 // Items 1 to n in a block of exactly n slots, then grown to `capacity` when that is more (the
 // base's growth gives at least n + GROWTH_SLACK + 1).
@@ -254,7 +235,7 @@ TEST_F(TypedAllocation, CountsBeyondThirtyTwoBitsFailLikeExhaustedMemory) {
     struct Huge {
         unsigned char bytes[std::size_t{1} << 28];
     };
-    const std::size_t beyond = std::size_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    const std::size_t beyond = std::size_t{kMax32} + 1;
     Array array = Filled(3, 11);
     const ArrayState before = StateOf(array);
     const std::function<void()> refused[] = {

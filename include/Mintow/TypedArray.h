@@ -158,10 +158,7 @@ public:
     std::int32_t AddItem(const T& item) {
         const std::int32_t n = count;
         if (n < CBaseArray::capacity) {
-            // An item of this array cannot overlap the free target slot; memmove copes with
-            // any other address in the block as the base does.
-            std::memmove(Items() + n, std::addressof(item), sizeof(T));
-            count = n + 1;
+            StoreAtEnd(std::addressof(item));
             return n;
         }
         return CBaseArray::AddItem(std::addressof(item));
@@ -322,11 +319,11 @@ public:
     }
     /// The first read-only item.
     const_iterator cbegin() const noexcept {
-        return Items();
+        return begin();
     }
     /// Just past the last read-only item.
     const_iterator cend() const noexcept {
-        return Items() + count;
+        return end();
     }
     /// The last item, walking backwards.
     reverse_iterator rbegin() noexcept {
@@ -346,11 +343,11 @@ public:
     }
     /// The last read-only item, walking backwards.
     const_reverse_iterator crbegin() const noexcept {
-        return const_reverse_iterator(end());
+        return rbegin();
     }
     /// Just before the first read-only item, walking backwards.
     const_reverse_iterator crend() const noexcept {
-        return const_reverse_iterator(begin());
+        return rend();
     }
 
     /// Appends a copy of `item`. Inline in O(1) while a slot is free; a full array first doubles
@@ -358,16 +355,13 @@ public:
     /// cost O(n) in all. Growth invalidates every pointer. On std::bad_alloc nothing changed.
     /// `item` may be an item of this array: the value it had at the call is stored.
     void push_back(const T& item) {
-        const std::int32_t n = count;
-        if (n < CBaseArray::capacity) {
-            std::memmove(Items() + n, std::addressof(item), sizeof(T));
-            count = n + 1;
+        if (count < CBaseArray::capacity) {
+            StoreAtEnd(std::addressof(item));
             return;
         }
         const std::ptrdiff_t own = OffsetOf(item);
-        Grow(std::int64_t{n} + 1, true);
-        std::memmove(Items() + n, own >= 0 ? At(own) : std::addressof(item), sizeof(T));
-        count = n + 1;
+        Grow(std::int64_t{count} + 1, true);
+        StoreAtEnd(own >= 0 ? At(own) : std::addressof(item));
     }
     /// Removes the last item, zeroing its slot, as RemoveAt(GetCount() - 1); an empty array is
     /// left as it is. Inline, O(1); keeps the block; allocates nothing.
@@ -465,6 +459,15 @@ private:
 
     const T* At(std::ptrdiff_t offset) const noexcept {
         return static_cast<const T*>(static_cast<const void*>(CBaseArray::data + offset));
+    }
+
+    // Stores a copy of `source` in the free slot after the last item. The source cannot overlap
+    // that slot; memmove copes with any other address in the block, as the base does.
+    // The count is read once: the copy may write through a T that aliases it.
+    void StoreAtEnd(const T* source) noexcept {
+        const std::int32_t n = count;
+        std::memmove(Items() + n, source, sizeof(T));
+        count = n + 1;
     }
 
     // Stores a copy of `source` at `index`, 0 to count, moving the items from there up one slot

@@ -274,7 +274,7 @@ public:
     /// Appends a copy of `item`: the base's AddItem, two allocations; invalidates nothing. On
     /// std::bad_alloc nothing changed. `item` may be an item of this list.
     void push_back(const T& item) {
-        CBaseList::AddItem(std::addressof(item));
+        AddItem(item);
     }
     /// Makes a copy of `item` the first item: the base's InsertHeaderItem, two allocations;
     /// invalidates nothing. On std::bad_alloc nothing changed.
@@ -353,8 +353,7 @@ private:
     template <class InputIt>
     void Append(InputIt first, InputIt last) {
         for (; first != last; ++first) {
-            const T& item = *first;
-            CBaseList::AddItem(std::addressof(item));
+            push_back(*first);
         }
     }
 
@@ -399,7 +398,7 @@ private:
         /// Steps to the next node and returns the iterator as it was.
         Iterator operator++(int) noexcept {
             Iterator before = *this;
-            node_ = Next(node_);
+            ++*this;
             return before;
         }
         /// Steps to the previous node; from end(), to the tail. Not from begin().

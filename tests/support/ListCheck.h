@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -35,9 +36,9 @@ inline ::testing::AssertionResult ListHolds(TestList& list, const std::vector<By
     std::vector<CListItem*> backward;
     for (CListItem* node = list.GetTail(); node != nullptr && backward.size() <= count;
          node = node->GetPrev()) {
-        backward.insert(backward.begin(), node);
+        backward.push_back(node);
     }
-    if (forward != backward) {
+    if (!std::equal(forward.rbegin(), forward.rend(), backward.begin(), backward.end())) {
         return ::testing::AssertionFailure() << "backward walk differs";
     }
     if (forward.size() != count) {

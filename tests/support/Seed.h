@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-/// A generator seeded for one test. Construct it first in the test, then put `trace` in a
-/// SCOPED_TRACE so that every failure names the seed.
+/// A generator seeded for one test. Construct it first in the test, then put `Trace()` in
+/// a SCOPED_TRACE so that every failure names the seed.
 class SeededRandom {
 public:
     SeededRandom() : seed(Choose()), engine(seed) {
