@@ -33,8 +33,10 @@ if(MINTOW_WINE AND MINTOW_WINESERVER)
         list(APPEND mintow_runtime_dirs "${dir}")
     endforeach()
     list(REMOVE_DUPLICATES mintow_runtime_dirs)
-    list(JOIN mintow_runtime_dirs ":" mintow_runtime_dirs)
+    list(JOIN mintow_runtime_dirs ":" MINTOW_WINE_DLLDIRS)
+    # The runner and its DLL directories stay named apart: the tests check the runner itself.
+    set(MINTOW_WINE_RUNNER ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
     # A prefix of the build tree's own, so that no run shares or changes ~/.wine.
-    set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${MINTOW_WINE}
-        ${MINTOW_WINESERVER} ${CMAKE_BINARY_DIR}/wine-prefix ${mintow_runtime_dirs})
+    set(CMAKE_CROSSCOMPILING_EMULATOR sh ${MINTOW_WINE_RUNNER} ${MINTOW_WINE} ${MINTOW_WINESERVER}
+        ${CMAKE_BINARY_DIR}/wine-prefix ${MINTOW_WINE_DLLDIRS})
 endif()
