@@ -54,6 +54,12 @@ struct Workload {
     std::vector<Row> rows;
 };
 
+/// std::vector copying every item out by index, overwriting every item by index, and appending
+/// one item at a time (Typed.cpp): the same rows in both tables, so that both measure one loop.
+void GetVector(benchmark::State& state);
+void SetVector(benchmark::State& state);
+void PushBackVector(benchmark::State& state);
+
 /// The raw containers against their floor and the peers (Raw.cpp).
 std::vector<Workload> RawWorkloads();
 /// The typed wrappers against the same work inline by hand and the standard containers

@@ -76,21 +76,6 @@ void GetFloor(benchmark::State& state) {
     CountItems(state);
 }
 
-void GetVector(benchmark::State& state) {
-    std::vector<Item> array;
-    for (std::int32_t i = 0; i < N(state); ++i) {
-        array.push_back(MakeItem(i));
-    }
-    alignas(64) Item buffer;
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < array.size(); ++i) {
-            buffer = array[i];
-            benchmark::DoNotOptimize(buffer);
-        }
-    }
-    CountItems(state);
-}
-
 // ---- overwrite every item by index, within the count
 
 void SetMintow(benchmark::State& state) {
@@ -115,17 +100,6 @@ void SetFloor(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     benchfloor::RemoveAll(array);
-    CountItems(state);
-}
-
-void SetVector(benchmark::State& state) {
-    std::vector<Item> array(static_cast<std::size_t>(N(state)));
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < array.size(); ++i) {
-            array[i] = kItem;
-            benchmark::ClobberMemory();
-        }
-    }
     CountItems(state);
 }
 
@@ -197,17 +171,6 @@ void AppendFloor(benchmark::State& state) {
             benchfloor::AddItem(array, kItem.data());
         }
         benchfloor::RemoveAll(array);
-    }
-    CountItems(state);
-}
-
-void AppendVector(benchmark::State& state) {
-    for (auto _ : state) {
-        std::vector<Item> array;
-        for (std::int32_t i = 0; i < N(state); ++i) {
-            array.push_back(kItem);
-            benchmark::ClobberMemory();
-        }
     }
     CountItems(state);
 }
@@ -526,7 +489,7 @@ std::vector<Workload> RawWorkloads() {
          {{"Mintow", AppendMintow},
           {"Floor", AppendFloor},
           {"GLib", GLIB(AppendGLib)},
-          {"Vector", AppendVector}}},
+          {"Vector", PushBackVector}}},
         {"Presized",
          kGrowthSizes,
          {{"Mintow", PresizedMintow},

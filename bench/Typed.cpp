@@ -281,20 +281,12 @@ void GetInline(benchmark::State& state) {
     CopyOut<Block>(state, GetItemAt);
 }
 
-void GetVector(benchmark::State& state) {
-    CopyOut<std::vector<Item>>(state, IndexInto);
-}
-
 void SetTyped(benchmark::State& state) {
     Overwrite<TypedArray>(state, SetAt);
 }
 
 void SetInline(benchmark::State& state) {
     Overwrite<Block>(state, SetAt);
-}
-
-void SetVector(benchmark::State& state) {
-    Overwrite<std::vector<Item>>(state, AssignAt);
 }
 
 void ReservedTyped(benchmark::State& state) {
@@ -317,10 +309,6 @@ void PushBackAddItem(benchmark::State& state) {
     Appends<TypedArray>(state, NoPreparation, AddItem);
 }
 
-void PushBackVector(benchmark::State& state) {
-    Appends<std::vector<Item>>(state, NoPreparation, PushBack);
-}
-
 // The hand-written list walk: the links and the payload read as fields.
 void ListWalkInline(benchmark::State& state) {
     Nodes list;
@@ -336,6 +324,19 @@ void ListWalkInline(benchmark::State& state) {
 }
 
 } // namespace
+
+// The std::vector rows that both tables show (see Common.h).
+void GetVector(benchmark::State& state) {
+    CopyOut<std::vector<Item>>(state, IndexInto);
+}
+
+void SetVector(benchmark::State& state) {
+    Overwrite<std::vector<Item>>(state, AssignAt);
+}
+
+void PushBackVector(benchmark::State& state) {
+    Appends<std::vector<Item>>(state, NoPreparation, PushBack);
+}
 
 std::vector<Workload> TypedWorkloads() {
     return {
