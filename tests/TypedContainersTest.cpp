@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -43,8 +44,17 @@ using namespace testsupport;
 template <class Kind>
 class TypedContainersTest : public ::testing::Test {};
 
+// The suites are numbered, as GoogleTest's default names them and as CMake's test discovery
+// reads typed suites; the generator is named only because an empty variadic macro argument is
+// not standard C++ (clang warns).
+struct Numbered {
+    template <class Kind>
+    static std::string GetName(int i) {
+        return std::to_string(i);
+    }
+};
 using Kinds = ::testing::Types<ArrayKind, ListKind>;
-TYPED_TEST_SUITE(TypedContainersTest, Kinds);
+TYPED_TEST_SUITE(TypedContainersTest, Kinds, Numbered);
 
 // Inserting and erasing at given places in a container and in its standard counterpart: the
 // returned iterators and the items must agree.
