@@ -485,14 +485,19 @@ TEST(TypedContainersTest, InsertAndEraseReturnWhatTheStandardContainersReturn) {
 
 // pop_back on an empty container is refused, as the base's removals refuse, and changes nothing.
 TEST(TypedContainersTest, PoppingAnEmptyContainerChangesNothing) {
+    // The array's pop_back on empty is a misuse that the checked mode stops (a death test).
     CTypedArray<std::int32_t> array;
-    array.pop_back();
+    if (!MINTOW_ASSERTIONS) {
+        array.pop_back();
+    }
     EXPECT_TRUE(array.empty());
     array.push_back(4);
     array.pop_back();
     EXPECT_TRUE(array.empty());
     EXPECT_EQ(array.data()[0], 0) << "the slot that fell free is zero";
-    array.pop_back();
+    if (!MINTOW_ASSERTIONS) {
+        array.pop_back();
+    }
     EXPECT_EQ(array.size(), 0u);
 
     CTypedList<std::int32_t> list;

@@ -48,12 +48,15 @@
 
 #if defined(__GNUC__) || defined(__clang__)
 #define MINTOW_DETAIL_COLD __attribute__((noinline, cold))
+#define MINTOW_DETAIL_NOINLINE __attribute__((noinline))
 #define MINTOW_DETAIL_LIKELY(condition) __builtin_expect(static_cast<bool>(condition), 1)
 #elif defined(_MSC_VER)
 #define MINTOW_DETAIL_COLD __declspec(noinline)
+#define MINTOW_DETAIL_NOINLINE __declspec(noinline)
 #define MINTOW_DETAIL_LIKELY(condition) static_cast<bool>(condition)
 #else
 #define MINTOW_DETAIL_COLD
+#define MINTOW_DETAIL_NOINLINE
 #define MINTOW_DETAIL_LIKELY(condition) static_cast<bool>(condition)
 #endif
 
