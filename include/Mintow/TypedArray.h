@@ -181,13 +181,13 @@ public:
     /// An empty array with no block, as the base's constructor. Allocates nothing.
     CTypedArray() noexcept : CBaseArray() {}
 
-    /// An array of n zero items (value-initialised, for the types above): the base's SetSize,
-    /// one block of n + GROWTH_SLACK slots; no block for n == 0.
-    explicit CTypedArray(size_type n) { CBaseArray::SetSize(CheckedCount(n)); }
+    /// An array of n zero items (value-initialised, for the types above) in one block of
+    /// max(n, GROWTH_SLACK + 1) slots (the base's least growth); no block for n == 0.
+    explicit CTypedArray(size_type n) { GrowZeroed(CheckedCount(n)); }
 
-    /// An array of n copies of `value`, in one block of n + GROWTH_SLACK slots.
+    /// An array of n copies of `value`, in one block as CTypedArray(n) takes.
     CTypedArray(size_type n, const T& value) {
-        CBaseArray::SetSize(CheckedCount(n));
+        GrowZeroed(CheckedCount(n));
         Fill(Items(), Items() + count, value);
     }
 
@@ -244,8 +244,8 @@ public:
     ~CTypedArray() override = default;
 
     /// Makes the items n copies of `value`. Within the capacity the block stays and the slots
-    /// cut off are zeroed; beyond it a new block of n + GROWTH_SLACK slots is taken before the
-    /// old one goes. On std::bad_alloc nothing changed. `value` may be an item of this array.
+    /// cut off are zeroed; beyond it a new block of n slots is taken before the old one goes. On
+    /// std::bad_alloc nothing changed. `value` may be an item of this array.
     void assign(size_type n, const T& value) {
         const T item = value;
         const std::int32_t wanted = CheckedCount(n);
@@ -277,6 +277,11 @@ public:
     /// \name Base operations
     /// The base's calls, typed: the same results, refusals and out-of-memory states.
     /// @{
+
+    /// The number of items, as the base's GetCount, inline. O(1).
+    std::int32_t GetCount() const noexcept { return count; }
+    /// The number of items, as the base's GetSize, inline. O(1).
+    std::int32_t GetSize() const noexcept { return count; }
 
     /// sizeof(T). Final: every typed call below relies on it.
     std::int32_t GetItemSize() const final { return static_cast<std::int32_t>(sizeof(T)); }
@@ -578,6 +583,7 @@ public:
     /// Inserts an item made from `args` before `pos`, as insert(pos, item) of that item does.
     template <class... Args>
     iterator emplace(const_iterator pos, Args&&... args) {
+        PositionOf(pos, "emplace");
         return insert(pos, Make(std::forward<Args>(args)...));
     }
     /// Removes the item at `pos` (begin() to end() - 1) as RemoveAt does and returns an iterator
@@ -886,9 +892,18 @@ private:
     }
     template <class ForwardIt>
     void ConstructCounted(ForwardIt first, std::int32_t n, std::false_type) {
-        Grow(n, false);
+        GrowZeroed(n);
         StoreRange(Items(), first, n);
-        count = n;
+    }
+
+    // Makes an array without a block hold n zero items, in one block of max(n, GROWTH_SLACK + 1)
+    // slots: the least the base's growth takes, so that a count up to the 32-bit limit can be
+    // had where SetSize(n) would ask for n + GROWTH_SLACK slots.
+    void GrowZeroed(std::int32_t n) {
+        if (n > 0) {
+            Grow(n, false);
+            count = n;
+        }
     }
 
     template <class InputIt>
