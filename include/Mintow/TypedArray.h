@@ -797,6 +797,9 @@ private:
     // in one byte move; the gap keeps what it held (the caller overwrites all of it) and the
     // count includes it.
     T* OpenGap(std::int32_t index, std::int32_t n) {
+        if (n == 0) {
+            return Items() + index;
+        }
         const std::int64_t needed = std::int64_t{count} + n;
         if (needed > CBaseArray::capacity) {
             Grow(needed, true);
@@ -925,7 +928,11 @@ private:
     }
     template <class ForwardIt>
     void OverwriteCounted(ForwardIt first, std::int32_t n, std::true_type) noexcept {
-        // memmove: the range may be this array's own items.
+        // memmove: the range may be this array's own items. No call for none: the block and
+        // the range may both be null then.
+        if (n == 0) {
+            return;
+        }
         std::memmove(static_cast<void*>(Items()), Mintow::detail::AddressOf(first),
                      sizeof(T) * static_cast<std::size_t>(n));
     }
