@@ -303,11 +303,18 @@ public:
     }
 
     // Makes room for n items at `index` (0 to count) as the typed insertions do, growing
-    // geometrically to the needed count, and stores `items` (n items' bytes) there.
+    // geometrically to the needed count, and stores `items` (n items' bytes) there. A range
+    // (`range`) into an array without items and too small takes a block of exactly n slots.
     void InsertItems(ModelArray& m, ModelHeap& heap, std::int64_t index, std::int64_t n,
-                     const Bytes& items) const {
+                     const Bytes& items, bool range) const {
         if (n > kMax32) {
             throw Oom{};
+        }
+        if (range && m.count == 0 && n > m.capacity) {
+            Allocate(m, heap, n, false);
+            std::copy(items.begin(), items.end(), m.block.begin());
+            m.count = n;
+            return;
         }
         const std::int64_t needed = m.count + n;
         if (needed > m.capacity) {
@@ -860,7 +867,7 @@ private:
                         items.insert(items.end(), item.bytes.begin(), item.bytes.end());
                     }
                     if (op == kInsertFill) {
-                        model_.InsertItems(next, heap, index, n, items);
+                        model_.InsertItems(next, heap, index, n, items, false);
                         return index;
                     }
                     model_.AssignItems(next, heap, n, items,
@@ -906,7 +913,7 @@ private:
             const Bytes items = holder;
             if (!model([&] {
                     if (op == kInsertRange) {
-                        model_.InsertItems(next, heap, index, n, items);
+                        model_.InsertItems(next, heap, index, n, items, true);
                         return index;
                     }
                     model_.AssignItems(next, heap, n, items, n);

@@ -373,6 +373,11 @@ TEST(TypedArraySurface, GrowthTakesTheCapacityTheHeaderStates) {
          [](std::size_t c) {
              return std::max({2 * c, c + 11, c + 100});
          }},
+        {"insert 100 from a pointer range",
+         [&](Array& a) { a.insert(a.end(), many.data(), many.data() + 100); },
+         [](std::size_t c) {
+             return c == 0 ? 100 : std::max({2 * c, c + 11, c + 100});
+         }},
         {"AddItem (linear)", [](Array& a) { a.AddItem(Make(1)); },
          [](std::size_t c) { return c + 11; }},
         {"resize by 3 (linear)", [](Array& a) { a.resize(a.size() + 3); },

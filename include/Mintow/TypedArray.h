@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 #if __cplusplus >= 202002L && defined(__has_include)
 #if __has_include(<compare>)
 #include <compare>
@@ -27,11 +28,14 @@ namespace Mintow {
 namespace detail {
 
 // Whether a range of It is contiguous memory holding T items, so that it can be copied as one
-// block of bytes: a pointer, or under C++20 any contiguous iterator, whose value type is T.
+// block of bytes: a pointer, std::vector<T>'s iterators, or under C++20 any contiguous iterator,
+// whose value type is T.
 template <class It, class T>
 struct IsContiguousOf
     : std::integral_constant<
-          bool, (std::is_pointer<It>::value
+          bool, (std::is_pointer<It>::value ||
+                 std::is_same<It, typename std::vector<T>::iterator>::value ||
+                 std::is_same<It, typename std::vector<T>::const_iterator>::value
 #if defined(__cpp_lib_concepts) && __cpp_lib_concepts >= 202002L
                  || std::contiguous_iterator<It>
 #endif
@@ -40,16 +44,15 @@ struct IsContiguousOf
                                  T>::value> {
 };
 
+// The address of the first item of a contiguous range of at least one item.
 template <class T>
-const T* AddressOf(const T* it) noexcept {
-    return it;
+const T* AddressOf(const T* first) noexcept {
+    return first;
 }
-#if defined(__cpp_lib_concepts) && __cpp_lib_concepts >= 202002L
 template <class It>
-requires(!std::is_pointer_v<It>) auto AddressOf(const It& it) noexcept {
-    return std::to_address(it);
+const typename std::iterator_traits<It>::value_type* AddressOf(const It& first) noexcept {
+    return std::addressof(*first);
 }
-#endif
 
 // Whether an index of any integer type is negative, without a comparison that is always false
 // for an unsigned type (and so a warning).
@@ -196,10 +199,11 @@ public:
     CTypedArray(std::initializer_list<T> items) { ConstructFrom(items.begin(), items.end()); }
 
     /// An array holding copies of the items from `first` to `last`. A contiguous range of T (a
-    /// pointer range, or a contiguous iterator under C++20) takes a block of exactly its count
-    /// and one byte copy (the base's SetData); another forward range is measured, takes one
-    /// block of max(n, GROWTH_SLACK + 1) slots and is stored item by item inline; a single-pass
-    /// range grows as push_back does. std::bad_alloc propagates, and what was taken is released.
+    /// pointer range, std::vector<T>'s iterators, or any contiguous iterator under C++20) takes a
+    /// block of exactly its count and one byte copy (the base's SetData); another forward range is
+    /// measured, takes one block of max(n, GROWTH_SLACK + 1) slots and is stored item by item
+    /// inline; a single-pass range grows as push_back does. std::bad_alloc propagates, and what was
+    /// taken is released.
     template <class InputIt, class = typename std::enable_if<std::is_convertible<
                                  typename std::iterator_traits<InputIt>::iterator_category,
                                  std::input_iterator_tag>::value>::type>
@@ -565,9 +569,10 @@ public:
     /// Inserts copies of the items from `first` to `last` before `pos` and returns an iterator
     /// at the first (pos for an empty range). Grows as insert(pos, item) does, to room for the
     /// whole range at once. A contiguous range of T is copied as one block of bytes and may lie
-    /// in this array; another forward range (not of this array's items) is measured and stored
-    /// item by item inline; a single-pass
-    /// range is first gathered in an array of its own. On std::bad_alloc nothing changed.
+    /// in this array (into an array without items and too small, it takes a block of exactly
+    /// its count, as the range constructor does); another forward range (not of this array's
+    /// items) is measured and stored item by item inline; a single-pass range is first gathered
+    /// in an array of its own. On std::bad_alloc nothing changed.
     template <class InputIt, class = typename std::enable_if<std::is_convertible<
                                  typename std::iterator_traits<InputIt>::iterator_category,
                                  std::input_iterator_tag>::value>::type>
@@ -965,6 +970,13 @@ private:
     template <class ForwardIt>
     void InsertCounted(std::int32_t index, ForwardIt first, std::int32_t n, std::true_type) {
         const T* source = Mintow::detail::AddressOf(first);
+        if (count == 0 && n > CBaseArray::capacity) {
+            // Nothing to keep: the range alone, as the range constructor takes it.
+            CTypedArray fresh;
+            fresh.SetData(source, n);
+            Exchange(fresh);
+            return;
+        }
         const std::ptrdiff_t own = OffsetOf(*source);
         T* at = OpenGap(index, n);
         if (own < 0) {
