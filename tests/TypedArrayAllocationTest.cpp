@@ -6,6 +6,7 @@
 #include "support/ExpectOutOfMemory.h"
 #include "support/LeakCheck.h"
 #include "support/Limits.h"
+#include "support/SinglePass.h"
 #include "support/TestAllocator.h"
 
 #include <Mintow/TypedArray.h>
@@ -23,11 +24,11 @@
 
 namespace {
 
-using testalloc::ExpectOutOfMemory;
-using testalloc::RecentSize;
-using testalloc::RequestsOf;
-using testalloc::ScopedFailure;
-using testlimits::kMax32;
+using testsupport::ExpectOutOfMemory;
+using testsupport::kMax32;
+using testsupport::RecentSize;
+using testsupport::RequestsOf;
+using testsupport::ScopedFailure;
 
 struct Item {
     unsigned char b[5];
@@ -76,33 +77,9 @@ State StateOf(const Array& a) {
             std::vector<unsigned char>(at, at + a.capacity() * sizeof(Item))};
 }
 
-// A single-pass range of Make(from), Make(from + 1), ...
-class Single {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = Item;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Item*;
-    using reference = Item;
-    explicit Single(int at) : at_(at) {}
-    Item operator*() const { return Make(at_); }
-    Single& operator++() {
-        ++at_;
-        return *this;
-    }
-    Single operator++(int) {
-        Single before = *this;
-        ++at_;
-        return before;
-    }
-    friend bool operator==(const Single& x, const Single& y) { return x.at_ == y.at_; }
-    friend bool operator!=(const Single& x, const Single& y) { return x.at_ != y.at_; }
+using Single = testsupport::SinglePass<Item, Make>;
 
-private:
-    int at_;
-};
-
-using TypedArrayAllocation = testalloc::LeakCheckedTest;
+using TypedArrayAllocation = testsupport::LeakCheckedTest;
 
 // Every typed call that allocates, on a full array and on one with a few free slots: each of its
 // requests fails in turn, and then the array is exactly as before (the block, the capacity, every
@@ -160,7 +137,7 @@ TEST_F(TypedArrayAllocation, EveryFailedAllocationLeavesThePromisedState) {
                              << c.name << ", capacity " << capacity << ", failing request " << n);
                 Array array = Start(4, capacity);
                 const State before = StateOf(array);
-                const std::int64_t live = testalloc::Read().live;
+                const std::int64_t live = testsupport::Read().live;
                 bool failed = false;
                 {
                     ScopedFailure fail(n);
@@ -182,7 +159,7 @@ TEST_F(TypedArrayAllocation, EveryFailedAllocationLeavesThePromisedState) {
                 } else {
                     EXPECT_TRUE(StateOf(array) == before);
                 }
-                EXPECT_LE(testalloc::Read().live, live) << "a failed call holds on to nothing";
+                EXPECT_LE(testsupport::Read().live, live) << "a failed call holds on to nothing";
                 array.push_back(Make(7));
                 EXPECT_EQ(array.back().b[4], Make(7).b[4]);
             }

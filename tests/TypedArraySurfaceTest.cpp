@@ -4,6 +4,8 @@
 // copy a byte short (the last byte of every item here is not zero), a byte long (it shows in the
 // next slot, which must still be zero or the next item) or a slot off fails; then the capacity
 // each growth takes, and the calls that only the typed layer has.
+#include "support/SinglePass.h"
+
 #include <Mintow/TypedArray.h>
 
 #include <gtest/gtest.h>
@@ -78,32 +80,7 @@ Array Start(int n, bool full) {
     return array;
 }
 
-// A single-pass range of the items `from` to `from + n - 1`.
-class Single {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = Item;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Item*;
-    using reference = Item;
-    Single() = default;
-    explicit Single(int at) : at_(at) {}
-    Item operator*() const { return Make(at_); }
-    Single& operator++() {
-        ++at_;
-        return *this;
-    }
-    Single operator++(int) {
-        Single before = *this;
-        ++at_;
-        return before;
-    }
-    friend bool operator==(const Single& x, const Single& y) { return x.at_ == y.at_; }
-    friend bool operator!=(const Single& x, const Single& y) { return x.at_ != y.at_; }
-
-private:
-    int at_ = 0;
-};
+using Single = testsupport::SinglePass<Item, Make>;
 
 TEST(TypedArraySurface, EveryMemberLeavesTheItemsOfStdVectorAndZeroFreeSlots) {
     const Model five = Items(100, 5);
