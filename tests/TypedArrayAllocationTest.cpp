@@ -254,11 +254,10 @@ public:
         ++at_;
         return *this;
     }
+    // Measured, never walked to the end: the calls fail before they store an item.
     friend difference_type operator-(const Counting& x, const Counting& y) {
         return static_cast<difference_type>(x.at_ - y.at_);
     }
-    friend bool operator==(const Counting& x, const Counting& y) { return x.at_ == y.at_; }
-    friend bool operator!=(const Counting& x, const Counting& y) { return x.at_ != y.at_; }
 
 private:
     std::int64_t at_;
