@@ -421,6 +421,24 @@ TEST(TypedArraySurface, ConstructorsHoldTheItemsInTheBlockTheyTake) {
 #endif
 }
 
+// shrink_to_fit leaves a capacity of exactly the count, from any capacity above it, and gives the
+// block up for no items.
+TEST(TypedArraySurface, ShrinkToFitLeavesExactlyTheCount) {
+    const struct {
+        int items;
+        int free;
+    } cases[] = {{3, 0}, {3, 1}, {3, 13}, {1, 1}, {0, 11}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items << " items and " << c.free << " free slots");
+        Array array = Start(c.items + c.free, true);
+        array.resize(static_cast<std::size_t>(c.items));
+        array.shrink_to_fit();
+        EXPECT_EQ(array.capacity(), static_cast<std::size_t>(c.items));
+        ExpectBlock(array, Items(0, c.items));
+        EXPECT_EQ(array.data() == nullptr, c.items == 0);
+    }
+}
+
 // A copy takes a block of exactly the count, whatever the source went through.
 TEST(TypedArraySurface, CopiesTakeExactlyTheCount) {
     Array grown;
