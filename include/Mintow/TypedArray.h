@@ -729,17 +729,19 @@ private:
         static_cast<void>(call);
     }
 
-    // The index of `pos`, which the caller keeps in begin() to end(); the checked mode tests
-    // that, comparing addresses as integers since `pos` may be anywhere.
+    // Whether `pos` is one of begin() to end(), at a slot boundary; the addresses are compared
+    // as integers, since `pos` may point anywhere.
+    bool HoldsPosition(const T* pos) const noexcept {
+        const std::uintptr_t offset =
+            reinterpret_cast<std::uintptr_t>(pos) - reinterpret_cast<std::uintptr_t>(Items());
+        return offset <= sizeof(T) * static_cast<std::size_t>(count) && offset % sizeof(T) == 0;
+    }
+
+    // The index of `pos`, which the caller keeps in begin() to end(); the checked mode tests it.
     std::int32_t PositionOf(const T* pos, const char* call) const noexcept {
         MINTOW_CHECK(
-            reinterpret_cast<std::uintptr_t>(pos) - reinterpret_cast<std::uintptr_t>(Items()) <=
-                    sizeof(T) * static_cast<std::size_t>(count) &&
-                (reinterpret_cast<std::uintptr_t>(pos) -
-                 reinterpret_cast<std::uintptr_t>(Items())) %
-                        sizeof(T) ==
-                    0,
-            CTypedArray, call, "iterator not in this array, at byte offset %1 of size %2",
+            HoldsPosition(pos), CTypedArray, call,
+            "iterator not in this array, at byte offset %1 of size %2",
             reinterpret_cast<std::intptr_t>(pos) - reinterpret_cast<std::intptr_t>(Items()), count);
         static_cast<void>(call);
         return static_cast<std::int32_t>(pos - Items());
