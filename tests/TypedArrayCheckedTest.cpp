@@ -30,7 +30,8 @@ namespace {
 using checked::Point;
 using Array = CTypedArray<Point>;
 
-// The one line the failure routine prints, and nothing else on stderr.
+// The one line the failure routine prints, and nothing else on stderr. GoogleTest's simple regular
+// expressions (its Windows form) have no brackets: escapes and .+ only.
 std::string Line(const std::string& call, const std::string& message) {
     return "^Mintow: CTypedArray<checked::Point>::" + call + ": " + message + "\n$";
 }
@@ -76,7 +77,7 @@ TEST(TypedArrayCheckedDeathTest, EachMisuseStopsWithOneLine) {
         {"erase(end())", [](Array& a, Array&) { a.erase(a.end()); },
          Line("erase", "iterator at end\\(\\), index 3 of size 3")},
         {"erase of another array's iterator", [](Array& a, Array& o) { a.erase(o.begin() + 1); },
-         Line("erase", "iterator not in this array, at byte offset -?[0-9]+ of size 3")},
+         Line("erase", "iterator not in this array, at byte offset .+ of size 3")},
         {"erase of a reversed range",
          [](Array& a, Array&) { a.erase(a.begin() + 2, a.begin() + 1); },
          Line("erase", "range from index 2 back to index 1")},
@@ -84,7 +85,7 @@ TEST(TypedArrayCheckedDeathTest, EachMisuseStopsWithOneLine) {
          Line("erase", "iterator not in this array, at byte offset 32 of size 3")},
         {"insert at another array's iterator",
          [](Array& a, Array& o) { a.insert(o.end(), Point{}); },
-         Line("insert", "iterator not in this array, at byte offset -?[0-9]+ of size 3")},
+         Line("insert", "iterator not in this array, at byte offset .+ of size 3")},
         {"insert between items",
          [](Array& a, Array&) {
              const auto* inside = reinterpret_cast<const Point*>(
