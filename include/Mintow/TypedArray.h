@@ -248,8 +248,9 @@ public:
     ~CTypedArray() override = default;
 
     /// Makes the items n copies of `value`. Within the capacity the block stays and the slots
-    /// cut off are zeroed; beyond it a new block of n slots is taken before the old one goes. On
-    /// std::bad_alloc nothing changed. `value` may be an item of this array.
+    /// cut off are zeroed; beyond it a new block of max(n, GROWTH_SLACK + 1) slots is taken
+    /// before the old one goes. On std::bad_alloc nothing changed. `value` may be an item of
+    /// this array.
     void assign(size_type n, const T& value) {
         const T item = value;
         const std::int32_t wanted = CheckedCount(n);
@@ -400,9 +401,10 @@ public:
     size_type size() const noexcept { return static_cast<size_type>(count); }
     /// Whether the array holds no items. O(1).
     bool empty() const noexcept { return count == 0; }
-    /// The most items an array can hold: INT32_MAX bytes of items. Growth by push_back or
-    /// resize needs GROWTH_SLACK free slots beyond the count as well, so only SetData, assign
-    /// and the constructors from a contiguous range reach it exactly.
+    /// The most items an array can hold: INT32_MAX bytes of items. The base's linear growth
+    /// (resize, AddItem, SetAt, InsertItemAt) takes GROWTH_SLACK slots beyond the count, and a
+    /// full array's push_back at least as many, so they stop short of it; the constructors,
+    /// assign, reserve and the range and fill insertions reach it.
     size_type max_size() const noexcept {
         return static_cast<size_type>(Mintow::detail::kMaxCount) / sizeof(T);
     }
