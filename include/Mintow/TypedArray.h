@@ -46,11 +46,11 @@ struct IsContiguousOf
 
 // The address of the first item of a contiguous range of at least one item.
 template <class T>
-const T* AddressOf(const T* first) noexcept {
+const T* FirstAddress(const T* first) noexcept {
     return first;
 }
 template <class It>
-const typename std::iterator_traits<It>::value_type* AddressOf(const It& first) noexcept {
+const typename std::iterator_traits<It>::value_type* FirstAddress(const It& first) noexcept {
     return std::addressof(*first);
 }
 
@@ -763,7 +763,7 @@ private:
         return static_cast<std::ptrdiff_t>(offset);
     }
 
-    const T* At(std::ptrdiff_t offset) const noexcept {
+    const T* ItemAtOffset(std::ptrdiff_t offset) const noexcept {
         return static_cast<const T*>(static_cast<const void*>(CBaseArray::data + offset));
     }
 
@@ -781,7 +781,7 @@ private:
     MINTOW_DETAIL_NOINLINE void GrowAndPushBack(const T& item) {
         const std::ptrdiff_t own = OffsetOf(item);
         Grow(std::int64_t{count} + 1, true);
-        StoreAt(count, own >= 0 ? At(own) : std::addressof(item));
+        StoreAt(count, own >= 0 ? ItemAtOffset(own) : std::addressof(item));
     }
 
     // Stores a copy of `source` at `index`, 0 to count, moving the items from there up one slot
@@ -795,7 +795,7 @@ private:
         if (own >= 0) {
             const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(sizeof(T)) * index;
             const bool shifted = own >= first && own < first + static_cast<std::ptrdiff_t>(moved);
-            source = At(own + (shifted ? static_cast<std::ptrdiff_t>(sizeof(T)) : 0));
+            source = ItemAtOffset(own + (shifted ? static_cast<std::ptrdiff_t>(sizeof(T)) : 0));
         }
         std::memcpy(static_cast<void*>(at), source, sizeof(T));
         ++count;
@@ -900,7 +900,7 @@ private:
     }
     template <class ForwardIt>
     void ConstructCounted(ForwardIt first, std::int32_t n, std::true_type) {
-        SetData(Mintow::detail::AddressOf(first), n);
+        SetData(Mintow::detail::FirstAddress(first), n);
     }
     template <class ForwardIt>
     void ConstructCounted(ForwardIt first, std::int32_t n, std::false_type) {
@@ -942,7 +942,7 @@ private:
         if (n == 0) {
             return;
         }
-        std::memmove(static_cast<void*>(Items()), Mintow::detail::AddressOf(first),
+        std::memmove(static_cast<void*>(Items()), Mintow::detail::FirstAddress(first),
                      sizeof(T) * static_cast<std::size_t>(n));
     }
     template <class ForwardIt>
@@ -973,7 +973,7 @@ private:
     // where the gap moved it. Neither part overlaps the gap.
     template <class ForwardIt>
     void InsertCounted(std::int32_t index, ForwardIt first, std::int32_t n, std::true_type) {
-        const T* source = Mintow::detail::AddressOf(first);
+        const T* source = Mintow::detail::FirstAddress(first);
         if (count == 0 && n > CBaseArray::capacity) {
             // Nothing to keep: the range alone, as the range constructor takes it.
             CTypedArray fresh;
