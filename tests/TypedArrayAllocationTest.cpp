@@ -3,6 +3,7 @@
 // made to fail in turn (the array is left as the call promises and nothing leaks), the blocks
 // the calls take, and counts at the 32-bit limit (exactly INT32_MAX reaches the allocator, one
 // more is refused before it).
+#include "support/ArrayState.h"
 #include "support/ExpectOutOfMemory.h"
 #include "support/LeakCheck.h"
 #include "support/Limits.h"
@@ -61,21 +62,8 @@ Array Start(int n, std::size_t capacity) {
     return array;
 }
 
-struct State {
-    const void* block;
-    std::size_t capacity;
-    std::size_t size;
-    std::vector<unsigned char> bytes;
-    bool operator==(const State& o) const {
-        return block == o.block && capacity == o.capacity && size == o.size && bytes == o.bytes;
-    }
-};
-
-State StateOf(const Array& a) {
-    const auto* at = reinterpret_cast<const unsigned char*>(a.data());
-    return {a.data(), a.capacity(), a.size(),
-            std::vector<unsigned char>(at, at + a.capacity() * sizeof(Item))};
-}
+using testsupport::StateOf;
+using State = testsupport::ArrayState;
 
 using Single = testsupport::SinglePass<Item, Make>;
 
