@@ -29,11 +29,13 @@ if(MINTOW_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang
 endif()
 
 # mintow_target_options(<target> [STRICT] [WERROR]): the warnings (STRICT adds the stricter set),
-# warnings as errors when MINTOW_WARNINGS_AS_ERRORS or WERROR asks for it, and the chosen
-# sanitizers.
+# the checked mode (MINTOW_ASSERTIONS) in Debug builds, warnings as errors when
+# MINTOW_WARNINGS_AS_ERRORS or WERROR asks for it, and the chosen sanitizers.
 function(mintow_target_options target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "STRICT;WERROR" "" "")
     target_compile_options(${target} PRIVATE ${MINTOW_WARNINGS})
+    # The typed headers' checked mode in the project's own Debug builds; clients choose their own.
+    target_compile_definitions(${target} PRIVATE $<$<CONFIG:Debug>:MINTOW_ASSERTIONS=1>)
     if(arg_STRICT)
         target_compile_options(${target} PRIVATE ${MINTOW_STRICT_WARNINGS})
     endif()
