@@ -3,6 +3,7 @@
 #define MINTOW_TYPEDARRAY_H
 
 #include <Mintow/BaseArray.h>
+#include <Mintow/TypedCommon.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -32,8 +33,9 @@
 /// - AddItem, InsertItemAt, SetAt, ReplaceItemAt, SetSize and resize() grow as the base does: a
 ///   request beyond the capacity takes a block of exactly the needed count + GROWTH_SLACK slots,
 ///   so n appends one at a time copy O(n^2) bytes in all.
-/// - push_back and insert grow geometrically: a full array doubles its capacity (an empty one
-///   takes GROWTH_SLACK + 1 slots), so n push_backs cost O(n) in all. The doubling goes through
+/// - push_back and insert grow geometrically: a full array of capacity c grows to
+///   max(2c, c + GROWTH_SLACK + 1) slots (11 for an empty one), so n push_backs cost O(n) in
+///   all. The growth goes through
 ///   the base's SetSize and is clamped to the largest block that a 32-bit byte count allows;
 ///   beyond that, growth fails as the base fails. reserve(n) and the range constructor take one
 ///   block of at least n slots up front, through the same SetSize.
@@ -58,24 +60,15 @@
 /// Copies are deep: copying or assigning is the base's copy or assignment, sized with sizeof(T).
 /// Moves and swaps hand the block over: they allocate nothing and cannot throw.
 ///
+/// The iterator accessors (begin, end, cbegin, cend, rbegin, rend, crbegin, crend) come from
+/// the internal base Mintow::detail::TypedCommon, which CTypedList<T> shares; it holds no data.
+///
 /// A class derived from CTypedArray<T> reaches the base's fields as CBaseArray::data and
 /// CBaseArray::capacity: data() and capacity() are member functions here.
 template <class T>
-class CTypedArray : public CBaseArray {
-    static_assert(std::is_trivially_copyable<T>::value,
-                  "CTypedArray<T> needs a trivially copyable T: items are copied as raw bytes "
-                  "and no constructor or destructor runs on them");
-    static_assert(sizeof(T) <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()),
-                  "CTypedArray<T> needs sizeof(T) to fit the 32-bit item size");
-#ifdef __STDCPP_DEFAULT_NEW_ALIGNMENT__
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
-                  "CTypedArray<T> needs a T aligned no stricter than operator new's default");
-#else
-    // Before C++17, operator new promises the fundamental alignment.
-    static_assert(alignof(T) <= alignof(std::max_align_t),
-                  "CTypedArray<T> needs a T aligned no stricter than operator new's default");
-#endif
-
+class MINTOW_DETAIL_EMPTY_BASES CTypedArray
+    : public CBaseArray,
+      public Mintow::detail::TypedCommon<CTypedArray<T>, CBaseArray, T, T*, const T*> {
 public:
     /// The item type.
     using value_type = T;
@@ -105,9 +98,7 @@ public:
 
     /// An array holding copies of `items` in order, in a block of exactly that many slots (the
     /// base's SetData); no block for an empty list. One allocation; std::bad_alloc propagates.
-    CTypedArray(std::initializer_list<T> items) {
-        AssignCopy(items.begin(), items.size());
-    }
+    CTypedArray(std::initializer_list<T> items) { AssignCopy(items.begin(), items.size()); }
 
     /// An array holding copies of the items from `first` to `last`. A forward range is measured
     /// first and takes one allocation (as reserve); a single-pass range grows as push_back does.
@@ -125,9 +116,7 @@ public:
 
     /// Takes over other's block, capacity and items; other is left empty without a block, ready
     /// for use. Allocates nothing.
-    CTypedArray(CTypedArray&& other) noexcept {
-        Exchange(other);
-    }
+    CTypedArray(CTypedArray&& other) noexcept { Exchange(other); }
 
     /// Makes this array a deep copy of other: the base's assignment, which on std::bad_alloc
     /// leaves this array as it was. Only an array of the same T is accepted.
@@ -147,9 +136,7 @@ public:
     ~CTypedArray() override = default;
 
     /// sizeof(T). Final: every typed call below relies on it.
-    std::int32_t GetItemSize() const final {
-        return static_cast<std::int32_t>(sizeof(T));
-    }
+    std::int32_t GetItemSize() const final { return static_cast<std::int32_t>(sizeof(T)); }
 
     /// Appends a copy of `item` and returns its index, as the base's AddItem. Within the capacity
     /// it runs inline in O(1); beyond it, the module grows the block linearly (see above), in
@@ -190,9 +177,7 @@ public:
         return CBaseArray::SetAt(index, std::addressof(item));
     }
     /// The same as SetAt.
-    std::int32_t ReplaceItemAt(std::int32_t index, const T& item) {
-        return SetAt(index, item);
-    }
+    std::int32_t ReplaceItemAt(std::int32_t index, const T& item) { return SetAt(index, item); }
 
     /// Copies the item at `index` into `item` and returns `index`; for an invalid index sets
     /// `item` to zero bytes and returns -1, as the base's GetItemAt. Inline, O(1). `item` may be
@@ -222,7 +207,7 @@ public:
     /// `index` and after.
     std::int32_t RemoveAt(std::int32_t index) {
         if (index >= 0 && index < count) {
-            Erase(index);
+            RemoveValid(index);
         }
         return count;
     }
@@ -251,25 +236,15 @@ public:
     void SetData(const void* block, std::int32_t bytesPerItem, std::int32_t itemCount) = delete;
 
     /// The number of items, as GetCount. O(1).
-    size_type size() const noexcept {
-        return static_cast<size_type>(count);
-    }
+    size_type size() const noexcept { return static_cast<size_type>(count); }
     /// Whether the array holds no items. O(1).
-    bool empty() const noexcept {
-        return count == 0;
-    }
+    bool empty() const noexcept { return count == 0; }
     /// The number of slots in the block, items and free slots together. O(1).
-    size_type capacity() const noexcept {
-        return static_cast<size_type>(CBaseArray::capacity);
-    }
+    size_type capacity() const noexcept { return static_cast<size_type>(CBaseArray::capacity); }
     /// The block as T items, or null while the array holds none, as GetData. O(1).
-    T* data() noexcept {
-        return Items();
-    }
+    T* data() noexcept { return Items(); }
     /// The block as read-only T items, or null while the array holds none.
-    const T* data() const noexcept {
-        return Items();
-    }
+    const T* data() const noexcept { return Items(); }
 
     /// The item at `index`, unchecked: the caller keeps 0 <= index < size(). GetItemDataAddress
     /// is the checked form. O(1). The index may be of any integer type, so that a loop over a
@@ -285,75 +260,18 @@ public:
         return Items()[index];
     }
     /// The first item, unchecked: the caller keeps the array non-empty. O(1).
-    T& front() {
-        return Items()[0];
-    }
+    T& front() { return Items()[0]; }
     /// The first read-only item, unchecked: the caller keeps the array non-empty.
-    const T& front() const {
-        return Items()[0];
-    }
+    const T& front() const { return Items()[0]; }
     /// The last item, unchecked: the caller keeps the array non-empty. O(1).
-    T& back() {
-        return Items()[count - 1];
-    }
+    T& back() { return Items()[count - 1]; }
     /// The last read-only item, unchecked: the caller keeps the array non-empty.
-    const T& back() const {
-        return Items()[count - 1];
-    }
+    const T& back() const { return Items()[count - 1]; }
 
-    /// The first item; begin() == end() when the array is empty, with or without a block.
-    iterator begin() noexcept {
-        return Items();
-    }
-    /// Just past the last item.
-    iterator end() noexcept {
-        return Items() + count;
-    }
-    /// The first read-only item.
-    const_iterator begin() const noexcept {
-        return Items();
-    }
-    /// Just past the last read-only item.
-    const_iterator end() const noexcept {
-        return Items() + count;
-    }
-    /// The first read-only item.
-    const_iterator cbegin() const noexcept {
-        return begin();
-    }
-    /// Just past the last read-only item.
-    const_iterator cend() const noexcept {
-        return end();
-    }
-    /// The last item, walking backwards.
-    reverse_iterator rbegin() noexcept {
-        return reverse_iterator(end());
-    }
-    /// Just before the first item, walking backwards.
-    reverse_iterator rend() noexcept {
-        return reverse_iterator(begin());
-    }
-    /// The last read-only item, walking backwards.
-    const_reverse_iterator rbegin() const noexcept {
-        return const_reverse_iterator(end());
-    }
-    /// Just before the first read-only item, walking backwards.
-    const_reverse_iterator rend() const noexcept {
-        return const_reverse_iterator(begin());
-    }
-    /// The last read-only item, walking backwards.
-    const_reverse_iterator crbegin() const noexcept {
-        return rbegin();
-    }
-    /// Just before the first read-only item, walking backwards.
-    const_reverse_iterator crend() const noexcept {
-        return rend();
-    }
-
-    /// Appends a copy of `item`. Inline in O(1) while a slot is free; a full array first doubles
-    /// its capacity through the module's SetSize (geometric growth, see above), so n push_backs
-    /// cost O(n) in all. Growth invalidates every pointer. On std::bad_alloc nothing changed.
-    /// `item` may be an item of this array: the value it had at the call is stored.
+    /// Appends a copy of `item`. Inline in O(1) while a slot is free; a full array first grows
+    /// to max(2c, c + 11) slots through the module's SetSize (geometric growth, see above), so n
+    /// push_backs cost O(n) in all. Growth invalidates every pointer. On std::bad_alloc nothing
+    /// changed. `item` may be an item of this array: the value it had at the call is stored.
     void push_back(const T& item) {
         if (count < CBaseArray::capacity) {
             StoreAtEnd(std::addressof(item));
@@ -367,7 +285,7 @@ public:
     /// left as it is. Inline, O(1); keeps the block; allocates nothing.
     void pop_back() {
         if (count > 0) {
-            Erase(count - 1);
+            RemoveValid(count - 1);
         }
     }
     /// Inserts a copy of `item` before `pos` (begin() to end()) and returns an iterator at the
@@ -389,14 +307,12 @@ public:
     /// and after.
     iterator erase(const_iterator pos) {
         const std::int32_t index = static_cast<std::int32_t>(pos - Items());
-        Erase(index);
+        RemoveValid(index);
         return Items() + index;
     }
     /// Removes every item and keeps the block for reuse, as the base's SetSize(0) (the slots
     /// are zeroed). RemoveAll is the form that releases the block. O(count); allocates nothing.
-    void clear() {
-        CBaseArray::SetSize(0);
-    }
+    void clear() { CBaseArray::SetSize(0); }
     /// Makes the capacity at least n through the module's growth, taking one block, and leaves
     /// the items as they are; a capacity of n or more already changes nothing (the block is
     /// never released or shrunk). The base grows to a count beyond the capacity plus
@@ -404,8 +320,8 @@ public:
     /// Invalidates every pointer when it grows. On std::bad_alloc nothing changed.
     void reserve(size_type n) {
         if (n > capacity()) {
-            Grow(static_cast<std::int64_t>(std::min<std::uint64_t>(
-                     n, std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1)),
+            Grow(static_cast<std::int64_t>(
+                     std::min<std::uint64_t>(n, std::uint64_t{Mintow::detail::kMaxCount} + 1)),
                  false);
         }
     }
@@ -413,19 +329,13 @@ public:
     /// zeroed, and the block is kept when shrinking. Growth beyond the capacity takes a block of
     /// exactly n + GROWTH_SLACK slots (linear growth), invalidating every pointer. O(n) at most.
     /// On std::bad_alloc nothing changed.
-    void resize(size_type n) {
-        CBaseArray::SetSize(CheckedCount(n));
-    }
+    void resize(size_type n) { CBaseArray::SetSize(CheckedCount(n)); }
 
     /// Exchanges blocks, capacities and items with other. Allocates nothing; pointers into
     /// either array now point into the other.
-    void swap(CTypedArray& other) noexcept {
-        Exchange(other);
-    }
+    void swap(CTypedArray& other) noexcept { Exchange(other); }
     /// Exchanges the two arrays' contents, as a.swap(b).
-    friend void swap(CTypedArray& a, CTypedArray& b) noexcept {
-        a.Exchange(b);
-    }
+    friend void swap(CTypedArray& a, CTypedArray& b) noexcept { a.Exchange(b); }
 
     /// Whether both arrays hold equal items in the same order, comparing with T's own ==
     /// (not the bytes: padding and floating-point values may differ). O(count).
@@ -433,15 +343,16 @@ public:
         return a.count == b.count && std::equal(a.begin(), a.end(), b.begin());
     }
     /// The negation of ==.
-    friend bool operator!=(const CTypedArray& a, const CTypedArray& b) {
-        return !(a == b);
-    }
+    friend bool operator!=(const CTypedArray& a, const CTypedArray& b) { return !(a == b); }
 
 private:
+    friend class Mintow::detail::TypedCommon<CTypedArray, CBaseArray, T, T*, const T*>;
+
     // Without a block, data is null and count 0; null + 0 is null, so begin() == end() holds.
-    T* Items() const noexcept {
-        return static_cast<T*>(static_cast<void*>(CBaseArray::data));
-    }
+    T* BeginPosition() const noexcept { return Items(); }
+    T* EndPosition() const noexcept { return Items() + count; }
+
+    T* Items() const noexcept { return static_cast<T*>(static_cast<void*>(CBaseArray::data)); }
 
     // Where `item` lies in the block, as a byte offset, or -1 outside it; the addresses are
     // compared as integers, since `item` may lie in no array at all. Growth copies the items
@@ -488,41 +399,48 @@ private:
     }
 
     // Removes the valid item at `index` as the base's RemoveAt does.
-    void Erase(std::int32_t index) noexcept {
+    void RemoveValid(std::int32_t index) noexcept {
         T* at = Items() + index;
         std::memmove(at, at + 1, sizeof(T) * static_cast<std::size_t>(count - index - 1));
         --count;
         std::memset(static_cast<void*>(Items() + count), 0, sizeof(T));
     }
 
-    // Makes the capacity at least `needed`, more than the current capacity, through the base's
-    // SetSize: it replaces the block by one of the requested count + GROWTH_SLACK slots with
-    // every new slot zero, so the count can then be put back without touching the block.
-    // `geometric` asks for at least double the capacity, clamped to the most slots a 32-bit
-    // byte count allows; beyond `needed` itself, SetSize fails as the module fails exhausted
-    // memory. The request is at least capacity + 1, so SetSize always grows, never cuts.
-    void Grow(std::int64_t needed, bool geometric) {
-        const std::int64_t held = CBaseArray::capacity;
-        std::int64_t slots = needed;
+    // The capacity that growth to at least `needed` slots, more than the capacity c, ends with:
+    // max(needed, c + GROWTH_SLACK + 1), the base's own least step, and when `geometric`
+    // (push_back, insert) also at least min(2c, most), most being the largest slot count whose
+    // bytes fit the 32-bit limit. A full array that takes one more item thus grows to max(2c, c +
+    // 11) until the doubling reaches most; beyond `needed` itself nothing is ever asked for.
+    static std::int64_t GrowthCapacity(std::int64_t c, std::int64_t needed,
+                                       bool geometric) noexcept {
+        std::int64_t slots = std::max(needed, c + GROWTH_SLACK + 1);
         if (geometric) {
             const std::int64_t most =
-                std::numeric_limits<std::int32_t>::max() / static_cast<std::int64_t>(sizeof(T));
-            slots = std::max(needed, std::min(2 * held, most));
+                Mintow::detail::kMaxCount / static_cast<std::int64_t>(sizeof(T));
+            slots = std::max(slots, std::min(2 * c, most));
         }
-        const std::int64_t request = std::max(slots - GROWTH_SLACK, held + 1);
+        return slots;
+    }
+
+    // Makes the capacity GrowthCapacity(capacity, needed, geometric), `needed` being more than
+    // the capacity, through the base's SetSize: it replaces the block by one of the requested
+    // count + GROWTH_SLACK slots with every new slot zero, so the count can then be put back
+    // without touching the block. The request is at least capacity + 1, so SetSize always
+    // grows, never cuts; a capacity whose bytes do not fit fails there as exhausted memory.
+    void Grow(std::int64_t needed, bool geometric) {
+        const std::int64_t slots = GrowthCapacity(CBaseArray::capacity, needed, geometric);
         const std::int32_t n = count;
-        CBaseArray::SetSize(CheckedCount(request));
+        CBaseArray::SetSize(CheckedCount(slots - GROWTH_SLACK));
         count = n;
     }
 
-    // A count that a 32-bit request can carry. A larger one fails as the module fails a count
-    // beyond 32 bits: an empty plain CBaseArray asked for INT32_MAX items needs INT32_MAX +
-    // GROWTH_SLACK slots, which it refuses with its std::bad_alloc before allocating anything.
+    // A count that a 32-bit request can carry; a larger one fails as the module fails exhausted
+    // memory.
     template <class Count>
     static std::int32_t CheckedCount(Count n) {
         const std::uint64_t wide = static_cast<std::uint64_t>(n);
-        if (wide > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-            CBaseArray().SetSize(std::numeric_limits<std::int32_t>::max());
+        if (wide > static_cast<std::uint64_t>(Mintow::detail::kMaxCount)) {
+            Mintow::detail::ThrowCountTooLarge();
         }
         return static_cast<std::int32_t>(wide);
     }
