@@ -496,8 +496,10 @@ TEST(TypedContainersTest, PoppingAnEmptyContainerChangesNothing) {
     EXPECT_EQ(array.size(), 0u);
 
     CTypedList<std::int32_t> list;
-    list.pop_back();
-    list.pop_front();
+    if (!MINTOW_ASSERTIONS) { // the list's too: the checked mode stops them
+        list.pop_back();
+        list.pop_front();
+    }
     EXPECT_TRUE(list.empty());
     list.push_back(1);
     list.push_front(0);
