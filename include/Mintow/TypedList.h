@@ -538,8 +538,8 @@ public:
         CheckPosition(pos, "splice");
         other.CheckPosition(first, "splice");
         other.CheckPosition(last, "splice");
-        if (first == last) {
-            return;
+        if (first == last || (&other == this && pos == first)) {
+            return; // nothing to move, or (the position in the range) nothing to do
         }
         CListItem* lastMoved = last.node_ != nullptr ? last.node_->prev : other.tail;
         std::int32_t moved = 0;
