@@ -12,11 +12,9 @@
 
 namespace {
 
-using testalloc::Counters;
-using testalloc::Releases;
-using testalloc::Requests;
+using namespace testsupport;
 
-class ListCopy : public testalloc::LeakCheckedTest {};
+class ListCopy : public LeakCheckedTest {};
 
 // Target items are 100, 101, ...; source items 0, 1, ...: an item left behind shows.
 void FillFrom(TestList& list, int first, int n) {
@@ -60,7 +58,7 @@ TEST_F(ListCopy, EqualItemSizesReuseTheTargetsNodesInOrder) {
             const std::vector<CListItem*> before = NodesOf(target);
             const std::vector<void*> payloadsBefore = PayloadsOf(target);
 
-            const Counters start = testalloc::Read();
+            const Counters start = Read();
             target = source;
             const auto kept = static_cast<std::size_t>(std::min(c.target, c.source));
             EXPECT_EQ(Requests(start), 2 * std::max(0, c.source - c.target));
@@ -90,7 +88,7 @@ TEST_F(ListCopy, OtherItemSizesReplaceEveryNode) {
     FillFrom(source, 0, 3);
     TestList target(12);
     FillFrom(target, 100, 4);
-    const Counters start = testalloc::Read();
+    const Counters start = Read();
     target = source;
     EXPECT_EQ(Requests(start), 6);
     EXPECT_EQ(Releases(start), 8);
@@ -108,7 +106,7 @@ TEST_F(ListCopy, SelfAssignmentChangesNothing) {
     FillFrom(list, 0, 3);
     const std::vector<CListItem*> nodes = NodesOf(list);
     TestList& alias = list;
-    const Counters start = testalloc::Read();
+    const Counters start = Read();
     list = alias;
     EXPECT_EQ(Requests(start), 0);
     EXPECT_TRUE(ListHolds(list, Items(Values(0, 3), 12), &nodes));
