@@ -189,9 +189,56 @@ long Position(L& list, typename L::iterator it) {
 const Item kSeven = MakeItem(7, 9);
 const Item kItems[] = {MakeItem(8, 1), MakeItem(9, 2), MakeItem(6, 3)};
 
+// The typed node insertions, beside the header's successor, as std::list's inserts.
+Case NodeCall(const char* name, CListItem* (*mine)(List&), void (*theirs)(Std&)) {
+    return {name, [](List&, List&) {}, [](Std&, Std&) {},
+            [mine](List& l, List&) { return mine(l) != nullptr ? 0L : 1L; },
+            [theirs](Std& l, Std&) {
+                theirs(l);
+                return 0L;
+            }};
+}
+
 // Made afresh for each test, so that what the table holds is released within the test.
 std::vector<Case> Cases() {
     return {
+        NodeCall(
+            "AddItem", [](List& l) { return l.AddItem(kSeven); },
+            [](Std& l) { l.push_back(kSeven); }),
+        NodeCall(
+            "InsertHeaderItem", [](List& l) { return l.InsertHeaderItem(kSeven); },
+            [](Std& l) { l.push_front(kSeven); }),
+        NodeCall(
+            "InsertItemBefore",
+            [](List& l) { return l.InsertItemBefore(l.GetHeader()->GetNext(), kSeven); },
+            [](Std& l) { l.insert(std::next(l.begin()), kSeven); }),
+        NodeCall(
+            "InsertItemAfter",
+            [](List& l) { return l.InsertItemAfter(l.GetHeader()->GetNext(), kSeven); },
+            [](Std& l) { l.insert(std::next(l.begin(), 2), kSeven); }),
+        Both("push_back",
+             [](auto& l, auto&) {
+                 l.push_back(kSeven);
+                 return 0L;
+             }),
+        Both("push_front",
+             [](auto& l, auto&) {
+                 l.push_front(kSeven);
+                 return 0L;
+             }),
+        Both("insert(pos, value)",
+             [](auto& l, auto&) { return Position(l, l.insert(std::next(l.begin()), kSeven)); }),
+        Both("copy construction",
+             [](auto& l, auto& o) {
+                 typename std::decay<decltype(l)>::type copy(o);
+                 l.swap(copy);
+                 return 0L;
+             }),
+        Both("C({...})",
+             [](auto& l, auto&) {
+                 l = typename std::decay<decltype(l)>::type{kSeven, kItems[1]};
+                 return 0L;
+             }),
         Both("C(n)",
              [](auto& l, auto&) {
                  l = typename std::decay<decltype(l)>::type(4);
