@@ -577,7 +577,7 @@ private:
         long result = 0;
         fuzzalloc::BeginOp(failAt);
         try {
-            result = mine(lists_[0], lists_[1]);
+            result = Answer(mine, lists_[0], lists_[1]);
         } catch (const std::bad_alloc& e) {
             oom = true;
             FUZZ_CHECK(std::strcmp(e.what(), "bad allocation") == 0);
@@ -591,7 +591,18 @@ private:
             FUZZ_CHECK(Nodes(lists_[0]) == before[0] && Nodes(lists_[1]) == before[1]);
             return; // Verify finds the items as they were
         }
-        FUZZ_CHECK(result == theirs(mirrors_[0], mirrors_[1]));
+        FUZZ_CHECK(result == Answer(theirs, mirrors_[0], mirrors_[1]));
+    }
+
+    // What a call answers, 0 for one that answers nothing.
+    template <class Op, class L>
+    static long Answer(Op& op, L& a, L& b) {
+        if constexpr (std::is_void_v<decltype(op(a, b))>) {
+            op(a, b);
+            return 0;
+        } else {
+            return op(a, b);
+        }
     }
 
     // One member, the same generic call on both kinds of list.
@@ -618,10 +629,7 @@ private:
         };
         if (size + otherSize >= static_cast<std::size_t>(kMaxNodes)) {
             // Keep the lists small: only calls that do not grow them.
-            Both([&](auto& a, auto& b) {
-                self(a, b).clear();
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).clear(); });
             return;
         }
         const Item item = NextItem();
@@ -634,28 +642,16 @@ private:
         const std::size_t n = Small();
         switch (op % 40) {
         case 0:
-            Both([&](auto& a, auto& b) {
-                self(a, b).push_back(item);
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).push_back(item); });
             return;
         case 1:
-            Both([&](auto& a, auto& b) {
-                self(a, b).push_front(item);
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).push_front(item); });
             return;
         case 2:
-            Both([&](auto& a, auto& b) {
-                self(a, b).emplace_back(item).b[0] ^= 1;
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).emplace_back(item).b[0] ^= 1; });
             return;
         case 3:
-            Both([&](auto& a, auto& b) {
-                self(a, b).emplace_front(item);
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).emplace_front(item); });
             return;
         case 4:
             Both([&](auto& a, auto& b) {
@@ -711,56 +707,34 @@ private:
             return;
         case 12:
             if (size > 0) {
-                Both([&](auto& a, auto& b) {
-                    self(a, b).pop_back();
-                    return 0L;
-                });
+                Both([&](auto& a, auto& b) { self(a, b).pop_back(); });
             }
             return;
         case 13:
             if (size > 0) {
-                Both([&](auto& a, auto& b) {
-                    self(a, b).pop_front();
-                    return 0L;
-                });
+                Both([&](auto& a, auto& b) { self(a, b).pop_front(); });
             }
             return;
         case 14:
-            Both([&](auto& a, auto& b) {
-                self(a, b).resize(i + n);
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).resize(i + n); });
             return;
         case 15:
-            Both([&](auto& a, auto& b) {
-                self(a, b).resize(i + n, item);
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).resize(i + n, item); });
             return;
         case 16:
-            Both([&](auto& a, auto& b) {
-                self(a, b).assign(i + n, item);
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).assign(i + n, item); });
             return;
         case 17:
             Both([&](auto& a, auto& b) {
                 auto& o = other(a, b);
                 self(a, b).assign(At(o, std::min(k, k2)), At(o, std::max(k, k2)));
-                return 0L;
             });
             return;
         case 18:
-            Both([&](auto& a, auto& b) {
-                self(a, b).assign({item, item, item});
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).assign({item, item, item}); });
             return;
         case 19:
-            Both([&](auto& a, auto& b) {
-                self(a, b) = other(a, b);
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b) = other(a, b); });
             return;
         case 20:
             Both([&](auto& a, auto& b) {
@@ -770,16 +744,12 @@ private:
             });
             return;
         case 21:
-            Both([&](auto& a, auto& b) {
-                a.swap(b);
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { a.swap(b); });
             return;
         case 22:
             Both([&](auto& a, auto& b) {
                 auto& s = self(a, b);
                 s.splice(At(s, i), other(a, b));
-                return 0L;
             });
             return;
         case 23:
@@ -788,7 +758,6 @@ private:
                     auto& s = self(a, b);
                     auto& o = other(a, b);
                     s.splice(At(s, i), o, At(o, k));
-                    return 0L;
                 });
             }
             return;
@@ -797,7 +766,6 @@ private:
                 auto& s = self(a, b);
                 auto& o = other(a, b);
                 s.splice(At(s, i), o, At(o, std::min(k, k2)), At(o, std::max(k, k2)));
-                return 0L;
             });
             return;
         case 25:
@@ -805,7 +773,6 @@ private:
                 Both([&](auto& a, auto& b) {
                     auto& s = self(a, b);
                     s.splice(At(s, i), s, At(s, j));
-                    return 0L;
                 });
             }
             return;
@@ -814,7 +781,6 @@ private:
                 Both([&](auto& a, auto& b) {
                     auto& s = self(a, b);
                     s.splice(At(s, i), s, At(s, first), At(s, last));
-                    return 0L;
                 });
             }
             return;
@@ -839,7 +805,6 @@ private:
                 s.sort(byMask);
                 o.sort(byMask);
                 s.merge(std::move(o), byMask);
-                return 0L;
             });
             return;
         }
@@ -854,21 +819,14 @@ private:
             const Byte mask = item.b[0];
             Both([&](auto& a, auto& b) {
                 self(a, b).remove_if([mask](const Item& x) { return (x.b[0] & mask) != 0; });
-                return 0L;
             });
             return;
         }
         case 31:
-            Both([&](auto& a, auto& b) {
-                self(a, b).reverse();
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).reverse(); });
             return;
         case 32:
-            Both([&](auto& a, auto& b) {
-                self(a, b).unique();
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).unique(); });
             return;
         case 33: {
             const Byte mask = item.b[0] | 1;
@@ -876,15 +834,11 @@ private:
                 self(a, b).unique([mask](const Item& kept, const Item& x) {
                     return (kept.b[0] & mask) == (x.b[0] & mask);
                 });
-                return 0L;
             });
             return;
         }
         case 34:
-            Both([&](auto& a, auto& b) {
-                self(a, b).sort();
-                return 0L;
-            });
+            Both([&](auto& a, auto& b) { self(a, b).sort(); });
             return;
         case 35: {
             const Byte mask = item.b[0];
@@ -892,7 +846,6 @@ private:
                 self(a, b).sort([mask](const Item& x, const Item& y) {
                     return (x.b[0] & mask) > (y.b[0] & mask);
                 });
-                return 0L;
             });
             return;
         }
@@ -921,10 +874,7 @@ private:
                         FUZZ_CHECK(out.guard[0] == 0x5A && out.guard[2] == 0x5A);
                         return 0L;
                     },
-                    [&](Std& a, Std& b) {
-                        *At(self(a, b), i) = item;
-                        return 0L;
-                    });
+                    [&](Std& a, Std& b) { *At(self(a, b), i) = item; });
             }
             return;
         case 38:
@@ -932,7 +882,6 @@ private:
                 auto& s = self(a, b);
                 using L = typename std::decay<decltype(s)>::type;
                 s = L(n, item);
-                return 0L;
             });
             return;
         default:

@@ -142,11 +142,23 @@ struct Case {
     std::function<long(Std&, Std&)> theirs;
 };
 
+// What a call answers, 0 for one that answers nothing.
+template <class Op, class L>
+long Answer(const Op& op, L& l, L& o) {
+    if constexpr (std::is_void_v<decltype(op(l, o))>) {
+        op(l, o);
+        return 0;
+    } else {
+        return op(l, o);
+    }
+}
+
 template <class Prepare, class Op>
 Case Both(const char* name, Prepare prepare, Op op) {
     return {name, [prepare](List& l, List& o) { prepare(l, o); },
             [prepare](Std& l, Std& o) { prepare(l, o); },
-            [op](List& l, List& o) { return op(l, o); }, [op](Std& l, Std& o) { return op(l, o); }};
+            [op](List& l, List& o) { return Answer(op, l, o); },
+            [op](Std& l, Std& o) { return Answer(op, l, o); }};
 }
 
 template <class Op>
@@ -216,43 +228,25 @@ std::vector<Case> Cases() {
             "InsertItemAfter",
             [](List& l) { return l.InsertItemAfter(l.GetHeader()->GetNext(), kSeven); },
             [](Std& l) { l.insert(std::next(l.begin(), 2), kSeven); }),
-        Both("push_back",
-             [](auto& l, auto&) {
-                 l.push_back(kSeven);
-                 return 0L;
-             }),
-        Both("push_front",
-             [](auto& l, auto&) {
-                 l.push_front(kSeven);
-                 return 0L;
-             }),
+        Both("push_back", [](auto& l, auto&) { l.push_back(kSeven); }),
+        Both("push_front", [](auto& l, auto&) { l.push_front(kSeven); }),
         Both("insert(pos, value)",
              [](auto& l, auto&) { return Position(l, l.insert(std::next(l.begin()), kSeven)); }),
         Both("copy construction",
              [](auto& l, auto& o) {
                  typename std::decay<decltype(l)>::type copy(o);
                  l.swap(copy);
-                 return 0L;
              }),
         Both("C({...})",
              [](auto& l, auto&) {
                  l = typename std::decay<decltype(l)>::type{kSeven, kItems[1]};
-                 return 0L;
              }),
-        Both("C(n)",
-             [](auto& l, auto&) {
-                 l = typename std::decay<decltype(l)>::type(4);
-                 return 0L;
-             }),
+        Both("C(n)", [](auto& l, auto&) { l = typename std::decay<decltype(l)>::type(4); }),
         Both("C(n, value)",
-             [](auto& l, auto&) {
-                 l = typename std::decay<decltype(l)>::type(3, kSeven);
-                 return 0L;
-             }),
+             [](auto& l, auto&) { l = typename std::decay<decltype(l)>::type(3, kSeven); }),
         Both("C(first, last)",
              [](auto& l, auto&) {
                  l = typename std::decay<decltype(l)>::type(std::begin(kItems), std::end(kItems));
-                 return 0L;
              }),
         Both(
             "copy assignment, longer source",
@@ -260,49 +254,18 @@ std::vector<Case> Cases() {
                 o = l;
                 o.push_back(kSeven);
             },
-            [](auto& l, auto& o) {
-                l = o;
-                return 0L;
-            }),
-        Both("copy assignment, shorter source",
-             [](auto& l, auto& o) {
-                 l = o;
-                 return 0L;
-             }),
-        Both("assign(n, value) growing",
-             [](auto& l, auto&) {
-                 l.assign(7, kSeven);
-                 return 0L;
-             }),
-        Both("assign(n, value) shrinking",
-             [](auto& l, auto&) {
-                 l.assign(2, kSeven);
-                 return 0L;
-             }),
-        Both("assign(n, own item)",
-             [](auto& l, auto&) {
-                 l.assign(3, l.back());
-                 return 0L;
-             }),
-        Both("assign(0, value)",
-             [](auto& l, auto&) {
-                 l.assign(0, kSeven);
-                 return 0L;
-             }),
+            [](auto& l, auto& o) { l = o; }),
+        Both("copy assignment, shorter source", [](auto& l, auto& o) { l = o; }),
+        Both("assign(n, value) growing", [](auto& l, auto&) { l.assign(7, kSeven); }),
+        Both("assign(n, value) shrinking", [](auto& l, auto&) { l.assign(2, kSeven); }),
+        Both("assign(n, own item)", [](auto& l, auto&) { l.assign(3, l.back()); }),
+        Both("assign(0, value)", [](auto& l, auto&) { l.assign(0, kSeven); }),
         Both("assign(first, last) shorter",
-             [](auto& l, auto&) {
-                 l.assign(std::begin(kItems), std::end(kItems));
-                 return 0L;
-             }),
-        Both("assign(first, last) longer",
-             [](auto& l, auto& o) {
-                 o.assign(l.begin(), l.end());
-                 return 0L;
-             }),
+             [](auto& l, auto&) { l.assign(std::begin(kItems), std::end(kItems)); }),
+        Both("assign(first, last) longer", [](auto& l, auto& o) { o.assign(l.begin(), l.end()); }),
         Both("assign(single-pass range)",
              [](auto& l, auto&) {
                  l.assign(OnePass(std::begin(kItems)), OnePass(std::end(kItems)));
-                 return 0L;
              }),
         Both("insert(pos, single-pass range)",
              [](auto& l, auto&) {
@@ -312,12 +275,10 @@ std::vector<Case> Cases() {
         Both("assign({...})",
              [](auto& l, auto&) {
                  l.assign({kSeven, kItems[0]});
-                 return 0L;
              }),
         Both("operator=({...})",
              [](auto& l, auto&) {
                  l = {kItems[2], kItems[1], kItems[0]};
-                 return 0L;
              }),
         Both("emplace in the middle",
              [](auto& l, auto&) {
@@ -326,16 +287,8 @@ std::vector<Case> Cases() {
              }),
         Both("emplace at end()",
              [](auto& l, auto&) { return Position(l, l.emplace(l.end(), kSeven)); }),
-        Both("emplace_back",
-             [](auto& l, auto&) {
-                 l.emplace_back(kSeven).tag = 3;
-                 return 0L;
-             }),
-        Both("emplace_front",
-             [](auto& l, auto&) {
-                 l.emplace_front(kItems[0]).tag = 4;
-                 return 0L;
-             }),
+        Both("emplace_back", [](auto& l, auto&) { l.emplace_back(kSeven).tag = 3; }),
+        Both("emplace_front", [](auto& l, auto&) { l.emplace_front(kItems[0]).tag = 4; }),
         Both("insert(pos, n, value)",
              [](auto& l, auto&) { return Position(l, l.insert(std::next(l.begin()), 3, kSeven)); }),
         Both("insert(pos, 0, value)",
@@ -362,26 +315,10 @@ std::vector<Case> Cases() {
              [](auto& l, auto&) { return Position(l, l.erase(l.begin(), l.end())); }),
         Both("erase(empty range)",
              [](auto& l, auto&) { return Position(l, l.erase(l.begin(), l.begin())); }),
-        Both("resize growing",
-             [](auto& l, auto&) {
-                 l.resize(8);
-                 return 0L;
-             }),
-        Both("resize growing with a value",
-             [](auto& l, auto&) {
-                 l.resize(6, l.front());
-                 return 0L;
-             }),
-        Both("resize shrinking",
-             [](auto& l, auto&) {
-                 l.resize(2, kSeven);
-                 return 0L;
-             }),
-        Both("resize to the size",
-             [](auto& l, auto&) {
-                 l.resize(5);
-                 return 0L;
-             }),
+        Both("resize growing", [](auto& l, auto&) { l.resize(8); }),
+        Both("resize growing with a value", [](auto& l, auto&) { l.resize(6, l.front()); }),
+        Both("resize shrinking", [](auto& l, auto&) { l.resize(2, kSeven); }),
+        Both("resize to the size", [](auto& l, auto&) { l.resize(5); }),
         Both("splice(pos, other)",
              [](auto& l, auto& o) {
                  l.splice(std::next(l.begin()), o);
@@ -403,20 +340,11 @@ std::vector<Case> Cases() {
                  return static_cast<long>(o.size());
              }),
         Both("splice(pos, this, it) forwards",
-             [](auto& l, auto&) {
-                 l.splice(l.end(), l, l.begin());
-                 return 0L;
-             }),
+             [](auto& l, auto&) { l.splice(l.end(), l, l.begin()); }),
         Both("splice(pos, this, it) before its successor",
-             [](auto& l, auto&) {
-                 l.splice(std::next(l.begin()), l, l.begin());
-                 return 0L;
-             }),
+             [](auto& l, auto&) { l.splice(std::next(l.begin()), l, l.begin()); }),
         Both("splice(pos, this, it) before itself",
-             [](auto& l, auto&) {
-                 l.splice(l.begin(), l, l.begin());
-                 return 0L;
-             }),
+             [](auto& l, auto&) { l.splice(l.begin(), l, l.begin()); }),
         Both("splice(pos, other, first, last)",
              [](auto& l, auto& o) {
                  l.splice(std::next(l.begin(), 2), o, std::next(o.begin()), o.end());
@@ -425,13 +353,9 @@ std::vector<Case> Cases() {
         Both("splice(pos, this, first, last)",
              [](auto& l, auto&) {
                  l.splice(l.begin(), l, std::next(l.begin(), 2), std::prev(l.end()));
-                 return 0L;
              }),
         Both("splice(pos, this, first, last) to the end",
-             [](auto& l, auto&) {
-                 l.splice(l.end(), l, l.begin(), std::next(l.begin(), 2));
-                 return 0L;
-             }),
+             [](auto& l, auto&) { l.splice(l.end(), l, l.begin(), std::next(l.begin(), 2)); }),
         Both("splice(pos, other, empty range)",
              [](auto& l, auto& o) {
                  l.splice(l.begin(), o, o.begin(), o.begin());
@@ -458,11 +382,7 @@ std::vector<Case> Cases() {
                 l.merge(o);
                 return static_cast<long>(o.size());
             }),
-        Both("merge(itself)",
-             [](auto& l, auto&) {
-                 l.merge(l);
-                 return 0L;
-             }),
+        Both("merge(itself)", [](auto& l, auto&) { l.merge(l); }),
         Both("remove",
              [](auto& l, auto&) {
                  l.remove(MakeItem(2, 1));
@@ -479,11 +399,7 @@ std::vector<Case> Cases() {
                  l.remove_if([](const Item& i) { return i.key >= 2; });
                  return static_cast<long>(l.size());
              }),
-        Both("reverse",
-             [](auto& l, auto&) {
-                 l.reverse();
-                 return 0L;
-             }),
+        Both("reverse", [](auto& l, auto&) { l.reverse(); }),
         Both(
             "unique",
             [](auto& l, auto&) {
@@ -505,10 +421,7 @@ std::vector<Case> Cases() {
                 l.splice(l.begin(), o);
                 l.reverse();
             },
-            [](auto& l, auto&) {
-                l.sort();
-                return 0L;
-            }),
+            [](auto& l, auto&) { l.sort(); }),
         Both(
             "sort(comp), stable on equal keys",
             [](auto& l, auto& o) {
@@ -519,14 +432,9 @@ std::vector<Case> Cases() {
             },
             [](auto& l, auto&) {
                 l.sort([](const Item& a, const Item& b) { return b.key < a.key; });
-                return 0L;
             }),
         Both(
-            "sort of one", [](auto& l, auto&) { l.resize(1); },
-            [](auto& l, auto&) {
-                l.sort();
-                return 0L;
-            }),
+            "sort of one", [](auto& l, auto&) { l.resize(1); }, [](auto& l, auto&) { l.sort(); }),
     };
 }
 
