@@ -204,6 +204,9 @@ class MINTOW_DETAIL_EMPTY_BASES CTypedList
     using Iterator = Mintow::detail::ListIterator<T, Item>;
 
 public:
+    /// \name Member types
+    /// @{
+
     /// The item type.
     using value_type = T;
     /// Sizes; every actual count fits a signed 32-bit integer.
@@ -226,6 +229,8 @@ public:
     using reverse_iterator = std::reverse_iterator<iterator>;
     /// Walks the read-only items from the tail to the header.
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    /// @}
 
     /// \name Construction and assignment
     /// @{
