@@ -445,18 +445,27 @@ L Start(const Std& items) {
 
 using TypedList = testsupport::LeakCheckedTest;
 
+// Both pairs of lists from the start, with the case's stage set.
+struct Stage {
+    explicit Stage(const Case& c)
+        : mine(Start<List>(kStart)), other(Start<List>(kOther)), theirs(kStart),
+          theirOther(kOther) {
+        c.prepareMine(mine, other);
+        c.prepareTheirs(theirs, theirOther);
+    }
+    List mine;
+    List other;
+    Std theirs;
+    Std theirOther;
+};
+
 TEST_F(TypedList, EveryMemberAsStdList) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
-        List mine = Start<List>(kStart);
-        List other = Start<List>(kOther);
-        Std theirs = kStart;
-        Std theirOther = kOther;
-        c.prepareMine(mine, other);
-        c.prepareTheirs(theirs, theirOther);
-        EXPECT_EQ(c.mine(mine, other), c.theirs(theirs, theirOther));
-        EXPECT_TRUE(Same(mine, theirs));
-        EXPECT_TRUE(Same(other, theirOther));
+        Stage s(c);
+        EXPECT_EQ(c.mine(s.mine, s.other), c.theirs(s.theirs, s.theirOther));
+        EXPECT_TRUE(Same(s.mine, s.theirs));
+        EXPECT_TRUE(Same(s.other, s.theirOther));
     }
 }
 
@@ -469,14 +478,11 @@ TEST_F(TypedList, EveryAllocationOfEveryMemberFailingLeavesBothListsAsTheyWere) 
             SCOPED_TRACE(::testing::Message() << c.name << (sticky ? ", sticky" : ""));
             for (std::int64_t failAt = 1;; ++failAt) {
                 SCOPED_TRACE(::testing::Message() << "allocation " << failAt);
-                List mine = Start<List>(kStart);
-                List other = Start<List>(kOther);
-                Std theirs = kStart;
-                Std theirOther = kOther;
-                c.prepareMine(mine, other);
-                c.prepareTheirs(theirs, theirOther);
-                const Std prepared = theirs;
-                const Std preparedOther = theirOther;
+                Stage stage(c);
+                List& mine = stage.mine;
+                List& other = stage.other;
+                const Std prepared = stage.theirs;
+                const Std preparedOther = stage.theirOther;
                 const std::vector<CListItem*> nodes = Nodes(mine);
                 const std::vector<CListItem*> otherNodes = Nodes(other);
                 const std::int64_t live = testsupport::Read().live;
@@ -492,9 +498,9 @@ TEST_F(TypedList, EveryAllocationOfEveryMemberFailingLeavesBothListsAsTheyWere) 
                     }
                 }
                 if (!threw) {
-                    c.theirs(theirs, theirOther);
-                    EXPECT_TRUE(Same(mine, theirs));
-                    EXPECT_TRUE(Same(other, theirOther));
+                    c.theirs(stage.theirs, stage.theirOther);
+                    EXPECT_TRUE(Same(mine, stage.theirs));
+                    EXPECT_TRUE(Same(other, stage.theirOther));
                     EXPECT_EQ(testsupport::Read().failures, before.failures);
                     break;
                 }
