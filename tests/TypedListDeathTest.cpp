@@ -92,9 +92,16 @@ void RunMisuse(const Misuse& misuse) {
     misuse.run(empty, three, other);
 }
 
+#if GTEST_USES_SIMPLE_RE
+// GoogleTest's own expressions (Windows) have no brackets; their '.' stops at a newline.
+constexpr const char* kRestOfLine = ".*\n$";
+#else
+constexpr const char* kRestOfLine = "[^\n]*\n$";
+#endif
+
 TEST_P(TypedListDeath, StopsWithOneLine) {
     const Misuse& misuse = GetParam();
-    EXPECT_DEATH(RunMisuse(misuse), std::string("^Mintow: ") + misuse.line + "[^\n]*\n$");
+    EXPECT_DEATH(RunMisuse(misuse), std::string("^Mintow: ") + misuse.line + kRestOfLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Misuses, TypedListDeath, ::testing::ValuesIn(kMisuses),
