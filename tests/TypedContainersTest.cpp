@@ -85,18 +85,20 @@ TYPED_TEST(TypedContainersTest, InsertAndEraseReturnWhatTheStandardContainersRet
     EXPECT_TRUE(std::equal(c.cbegin(), c.cend(), m.cbegin(), m.cend()));
 }
 
-// pop_back on an empty container is refused, as the base's removals refuse, and changes nothing;
-// the checked mode stops it instead (a death test).
+// pop_back on an empty container is refused, as the base's removals refuse, and changes nothing.
+// On both it is a misuse that the checked mode stops (TypedArrayCheckedTest, TypedListDeathTest).
 TYPED_TEST(TypedContainersTest, PoppingAnEmptyContainerChangesNothing) {
-    typename TypeParam::template Container<std::int32_t> c;
-    if (!MINTOW_ASSERTIONS) {
+    using Container = typename TypeParam::template Container<std::int32_t>;
+    const bool popEmpty = !MINTOW_ASSERTIONS;
+    Container c;
+    if (popEmpty) {
         c.pop_back();
     }
     EXPECT_TRUE(c.empty());
     c.push_back(4);
     c.pop_back();
     EXPECT_TRUE(c.empty());
-    if (!MINTOW_ASSERTIONS) {
+    if (popEmpty) {
         c.pop_back();
     }
     EXPECT_EQ(c.size(), 0u);

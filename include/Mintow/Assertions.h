@@ -36,6 +36,13 @@
 /// and %2 in the message stand for first and second, two integers of any type (pass 0 for one
 /// the message does not show).
 
+/// \def MINTOW_ASSERTIONS
+/// 1 for the checked mode of the typed containers, 0 without it (see above).
+
+/// \def MINTOW_CHECK(condition, Container, call, message, first, second)
+/// Stops the program with one line naming Container::call and the message when `condition` does
+/// not hold; nothing at all, its arguments unevaluated, without the checked mode (see above).
+
 #ifndef MINTOW_ASSERTIONS
 #if defined(_GLIBCXX_ASSERTIONS) ||                                                                \
     (defined(_LIBCPP_HARDENING_MODE) && defined(_LIBCPP_HARDENING_MODE_NONE) &&                    \
@@ -48,12 +55,15 @@
 
 #if defined(__GNUC__) || defined(__clang__)
 #define MINTOW_DETAIL_COLD __attribute__((noinline, cold))
+#define MINTOW_DETAIL_NOINLINE __attribute__((noinline))
 #define MINTOW_DETAIL_LIKELY(condition) __builtin_expect(static_cast<bool>(condition), 1)
 #elif defined(_MSC_VER)
 #define MINTOW_DETAIL_COLD __declspec(noinline)
+#define MINTOW_DETAIL_NOINLINE __declspec(noinline)
 #define MINTOW_DETAIL_LIKELY(condition) static_cast<bool>(condition)
 #else
 #define MINTOW_DETAIL_COLD
+#define MINTOW_DETAIL_NOINLINE
 #define MINTOW_DETAIL_LIKELY(condition) static_cast<bool>(condition)
 #endif
 

@@ -23,9 +23,6 @@
 #else
 #define MINTOW_DETAIL_LIST_LANG __cplusplus
 #endif
-#if MINTOW_DETAIL_LIST_LANG >= 202002L
-#include <compare>
-#endif
 
 template <class T>
 class CTypedList;
@@ -122,23 +119,6 @@ private:
     const CTypedList<T>* list_;
     CListItem* node_;
 };
-
-#if defined(__cpp_lib_three_way_comparison)
-// The standard containers' synthesised three-way comparison: <=> where the items have it, else
-// an order made from <.
-struct SynthThreeWay {
-    template <class A, class B>
-    constexpr auto operator()(const A& a, const B& b) const {
-        if constexpr (std::three_way_comparable_with<A, B>) {
-            return a <=> b;
-        } else {
-            return a < b   ? std::weak_ordering::less
-                   : b < a ? std::weak_ordering::greater
-                           : std::weak_ordering::equivalent;
-        }
-    }
-};
-#endif
 
 } // namespace detail
 } // namespace Mintow
@@ -752,7 +732,7 @@ public:
     friend bool operator<=(const CTypedList& a, const CTypedList& b) { return !(b < a); }
     /// !(a < b).
     friend bool operator>=(const CTypedList& a, const CTypedList& b) { return !(a < b); }
-#if defined(__cpp_lib_three_way_comparison)
+#if defined(__cpp_lib_three_way_comparison) && __cpp_lib_three_way_comparison >= 201907L
     /// The lexicographical three-way comparison, by T's <=> where it has one, else by its <.
     friend auto operator<=>(const CTypedList& a, const CTypedList& b) {
         return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end(),
