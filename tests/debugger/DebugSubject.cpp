@@ -67,8 +67,8 @@ int main() {
     CTypedList<std::int32_t> intList{10, 20, 30};
     CTypedList<Point> onePoint{{5, 6}};
     CTypedList<std::int32_t> noList;
-    CTypedList<std::int32_t>::iterator second = ++intList.begin();
-    CTypedList<std::int32_t>::const_iterator pastEnd = intList.cend();
+    [[maybe_unused]] CTypedList<std::int32_t>::iterator second = ++intList.begin();
+    [[maybe_unused]] CTypedList<std::int32_t>::const_iterator pastEnd = intList.cend();
     CBaseList pairs(2);
     pairs.AddItem("\x01\x02");
     pairs.AddItem("\xab\xcd");
