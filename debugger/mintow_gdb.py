@@ -18,6 +18,7 @@ import gdb.printing
 
 # A container claiming more items than this is shown only up to here (and says so), whatever
 # `set print elements` allows: a corrupt count must not make the debugger read gigabytes.
+# Within it, one item more than `print elements` is prepared, so that GDB marks the rest "...".
 MAX_ITEMS = 100000
 
 
@@ -123,14 +124,22 @@ def _items(count):
 
 
 def _limit():
-    """How many children to prepare: GDB's own print elements limit, within MAX_ITEMS."""
+    """How many children to prepare: one more than GDB's print elements, within MAX_ITEMS."""
     try:
         elements = gdb.parameter("print elements")
     except RuntimeError:
         elements = None
     if elements is None or elements <= 0:
         return MAX_ITEMS
-    return min(elements, MAX_ITEMS)
+    return min(elements + 1, MAX_ITEMS)
+
+
+def _summary(text, count, problem):
+    if problem:
+        return "%s (%s)" % (text, problem)
+    if count > MAX_ITEMS:
+        return "%s (the first %d shown)" % (text, MAX_ITEMS)
+    return text
 
 
 class _Items:
@@ -187,9 +196,7 @@ class ArrayPrinter(_Items):
             size = "item size %d" % self.item_size
         text = "%s with %s, capacity %d, %s" % (self.name, _items(self.count), self.capacity,
                                                 size)
-        if self.problem:
-            text += " (%s)" % self.problem
-        return text
+        return _summary(text, self.count, self.problem)
 
 
 def _raw_item_size(value, layout):
@@ -273,9 +280,7 @@ class ListPrinter(_Items):
 
     def to_string(self):
         text = "%s with %s, item size %d" % (self.name, _items(self.count), self.item_size)
-        if self.problem:
-            text += " (%s)" % self.problem
-        return text
+        return _summary(text, self.count, self.problem)
 
 
 class ListIteratorPrinter:

@@ -18,10 +18,31 @@ tells).
 import lldb
 
 # A container claiming more items than this is shown only up to here (and says so): a corrupt
-# count must not make the debugger read gigabytes.
+# count must not make the debugger read gigabytes. Within it, one child more than
+# target.max-children-count is prepared, so that LLDB marks the rest "...".
 MAX_ITEMS = 100000
 
 call_item_size = True
+
+
+def _limit(valobj):
+    """How many children to prepare: one more than target.max-children-count, within MAX_ITEMS."""
+    debugger = valobj.GetTarget().GetDebugger()
+    setting = lldb.SBDebugger.GetInternalVariableValue("target.max-children-count",
+                                                       debugger.GetInstanceName())
+    try:
+        count = int(setting.GetStringAtIndex(0))
+    except (TypeError, ValueError):
+        return MAX_ITEMS
+    return MAX_ITEMS if count < 0 else min(count + 1, MAX_ITEMS)
+
+
+def _summary(text, count, problem):
+    if problem:
+        return "%s (%s)" % (text, problem)
+    if count > MAX_ITEMS:
+        return "%s (the first %d shown)" % (text, MAX_ITEMS)
+    return text
 
 
 def _plural(count):
@@ -110,7 +131,7 @@ class _ArrayView:
             shown = 0
         if not self.item_size:
             return
-        shown = min(shown, MAX_ITEMS)
+        shown = min(shown, _limit(valobj))
         try:
             for i in range(shown):
                 address = data + i * self.item_size
@@ -125,7 +146,7 @@ class _ArrayView:
     def summary(self):
         size = "item size unknown" if self.item_size is None else "item size %d" % self.item_size
         text = "%s, capacity %d, %s" % (_plural(self.count), self.capacity, size)
-        return text + (" (%s)" % self.problem if self.problem else "")
+        return _summary(text, self.count, self.problem)
 
 
 def _raw_item_size(reader):
@@ -177,7 +198,7 @@ class _ListView:
         tail = reader.field("tail", reader.ptr, 2 * p)
         self.problem = None
         self.children = []
-        limit = min(max(self.count, 0), MAX_ITEMS)
+        limit = min(max(self.count, 0), _limit(valobj))
         seen = set()
         previous = 0
         try:
@@ -209,7 +230,7 @@ class _ListView:
 
     def summary(self):
         text = "%s, item size %d" % (_plural(self.count), self.item_size)
-        return text + (" (%s)" % self.problem if self.problem else "")
+        return _summary(text, self.count, self.problem)
 
 
 class _Children:

@@ -67,6 +67,11 @@ CASES = [
      "  [1] = 5\n  [2] = 6\n}"),
 ]
 
+# The same list with the debuggers' child limit at 2: two items, then the debugger's own "...".
+LIMITED = ("intList",
+           "CTypedList<int> with 3 items, item size 4 = {10, 20...}",
+           "3 items, item size 4 {\n  [0] = 10\n  [1] = 20\n  ...\n}")
+
 # LLDB matches by name only: the subject's derived classes are named to it.
 LLDB_DERIVED = "Path Rgb MiscountedList"
 
@@ -83,10 +88,12 @@ def gdb_views(program, views, environment):
                "-ex", "echo @@ libraries\\n", "-ex", "info sharedlibrary"]
     for name, _, _ in CASES:
         command += ["-ex", "echo @@ %s\\n" % name, "-ex", "print %s" % name]
+    command += ["-ex", "set print elements 2", "-ex", "echo @@ limited\\n",
+                "-ex", "print %s" % LIMITED[0]]
     output = run(command + [program], environment)
     sections = dict(re.findall(r"^@@ (\S+)\n(.*?)(?=^@@ |\Z)", output, re.M | re.S))
     shown = {}
-    for name, _, _ in CASES:
+    for name in [case[0] for case in CASES] + ["limited"]:
         text = sections.get(name, "").strip()
         shown[name] = re.sub(r"^\$\d+ = ", "", text)
     return output, sections.get("libraries", ""), shown
@@ -138,12 +145,16 @@ def lldb_views(program, views, environment):
                "-o", "mintow-view %s" % LLDB_DERIVED, "-o", "image list libMintow.so.1"]
     for name, _, _ in CASES:
         command += ["-o", "frame variable %s" % name]
+    command += ["-o", "settings set target.max-children-count 2",
+                "-o", "frame variable -- %s" % LIMITED[0]]
     output = run(command + ["--", program], environment)
     shown = {}
-    for name, _, _ in CASES:
-        found = re.search(r"^\(lldb\) frame variable %s\n\([^\n]*?\) %s = (.*?)(?=^\(lldb\) |\Z)"
-                          % (name, name), output, re.M | re.S)
-        shown[name] = found.group(1).strip() if found else ""
+    # Each value runs from "(type) name = " to the next command, or to LLDB's note on limits.
+    value = r"^\(lldb\) frame variable %s\n\([^\n]*?\) \w+ = (.*?)(?=^\(lldb\) |^\*\*\*|\Z)"
+    commands = [(case[0], case[0]) for case in CASES] + [("limited", "-- " + LIMITED[0])]
+    for key, arguments in commands:
+        found = re.search(value % re.escape(arguments), output, re.M | re.S)
+        shown[key] = found.group(1).strip() if found else ""
     libraries = re.search(r"^\(lldb\) image list libMintow.so.1\n(.*?)(?=^\(lldb\) )", output,
                           re.M | re.S)
     return output, libraries.group(1) if libraries else "", shown
@@ -178,7 +189,7 @@ def main():
             failures.append("the library loaded is not the copy in %s: %s" % (stripped, library))
         elif debugger == "gdb" and not any("(*)" in line for line in library):
             failures.append("the library loaded has debug information: %s" % library)
-    for case in CASES:
+    for case in CASES + [("limited",) + LIMITED[1:]]:
         name, expected = case[0], case[index]
         if shown[name] != expected:
             failures.append("%s:\n  expected: %r\n  shown:    %r" % (name, expected, shown[name]))
