@@ -310,18 +310,23 @@ class ListIteratorPrinter:
 def _list_iterator_item(type_):
     """The item type of a typed list iterator type, or None when type_ is not one.
 
-    The iterators are nested in CTypedList<T> and take the item (T or const T) as their first
-    template argument."""
+    The iterators are Mintow::detail::ListIterator<T, Item> (or, in older headers, nested in
+    CTypedList<T> as Iterator<Item>): the item, T or const T, is the last template argument."""
     type_ = _strip(type_)
     name = type_.tag
-    if type_.code != gdb.TYPE_CODE_STRUCT or name is None or not name.startswith("CTypedList<"):
+    if type_.code != gdb.TYPE_CODE_STRUCT or name is None:
         return None
-    if "::" not in name or "terator" not in name.rsplit("::", 1)[-1]:
+    nested = name.startswith("CTypedList<") and "terator<" in name.rsplit("::", 1)[-1]
+    if not (nested or name.startswith("Mintow::detail::ListIterator<")):
         return None
+    arguments = 0
     try:
-        return type_.template_argument(0)
+        while True:
+            item = type_.template_argument(arguments)
+            arguments += 1
     except (RuntimeError, gdb.error):
-        return None
+        pass
+    return item if arguments > 0 else None
 
 
 class MintowPrinters(gdb.printing.PrettyPrinter):

@@ -317,8 +317,12 @@ def list_summary(valobj, internal_dict):
 
 
 def _is_iterator(valobj):
-    """Whether valobj is of a type nested in CTypedList<T> (an iterator), not the list."""
+    """Whether valobj is a typed list iterator: a Mintow::detail::ListIterator<T, Item> (which
+    the list's pattern meets through its typedefs CTypedList<T>::iterator and const_iterator), or
+    in older headers a type nested in CTypedList<T>."""
     name = _canonical(valobj).GetName()
+    if name.startswith("Mintow::detail::ListIterator<"):
+        return True
     if not name.startswith("CTypedList<"):
         return False
     depth = 0
@@ -346,7 +350,9 @@ def _iterator_item(valobj):
                 return None
             reader = _Reader(valobj)
             payload = reader.ptr(node + 2 * reader.p)
-            return value.CreateValueFromAddress("item", payload, type_.GetTemplateArgumentType(0))
+            # The item, T or const T, is the last template argument.
+            item = type_.GetTemplateArgumentType(type_.GetNumberOfTemplateArguments() - 1)
+            return value.CreateValueFromAddress("item", payload, item)
     return None
 
 
@@ -381,13 +387,14 @@ class IteratorChildren:
         return self.num_children() > 0
 
 
-# CTypedList<T>'s pattern also matches the iterators nested in it (and their typedefs): the list
-# views pass those on to the iterator's.
+# CTypedList<T>'s pattern also matches the list's iterator typedefs (and, in older headers, the
+# iterators nested in it): the list views pass those on to the iterator's.
 _VIEWS = (
     ("^CTypedArray<.+>$", "array_summary", "ArrayChildren"),
     ("^CBaseArray$", "array_summary", "ArrayChildren"),
     ("^CTypedList<.+>$", "list_summary", "ListChildren"),
     ("^CBaseList$", "list_summary", "ListChildren"),
+    ("^Mintow::detail::ListIterator<.+>$", "list_summary", "ListChildren"),
 )
 
 

@@ -17,6 +17,12 @@ NAMESPACE = "{http://schemas.microsoft.com/vstudio/debugger/natvis/2010}"
 NOT_FIELDS = {"unsigned", "char", "x"}
 
 
+def defines_class(body, name):
+    """Whether body defines class name (a forward declaration does not count); macros such as
+    the export one may stand before the name."""
+    return re.search(r"^\s*class (\w+ )*%s\b[^;{]*\{" % name, body, re.M) is not None
+
+
 def main():
     natvis, include = sys.argv[1:3]
     headers = {}
@@ -38,16 +44,18 @@ def main():
         failures.append("no Type element")
     for element in types:
         name = element.get("Name")
-        # CTypedList<*>::Iterator<*> names class Iterator inside class CTypedList's header.
-        classes = [re.sub(r"<.*", "", part) for part in re.split(r"::(?![^<]*>)", name)]
-        outer = [body for body in headers.values()
-                 if re.search(r"^class (MINTOW_EXPORT )?%s\b[^;{]*\{" % classes[0], body, re.M)]
-        if not outer:
-            failures.append("%s: no class %s in the headers" % (name, classes[0]))
+        # Mintow::detail::ListIterator<*,*> names class ListIterator in namespace detail in
+        # namespace Mintow; A<*>::B<*> names class B inside class A: all in the one header that
+        # defines the last class.
+        parts = [re.sub(r"<.*", "", part) for part in re.split(r"::(?![^<]*>)", name)]
+        defining = [body for body in headers.values() if defines_class(body, parts[-1])]
+        if not defining:
+            failures.append("%s: no class %s in the headers" % (name, parts[-1]))
             continue
-        for nested in classes[1:]:
-            if not re.search(r"^\s+class %s\b" % nested, outer[0], re.M):
-                failures.append("%s: no class %s inside %s" % (name, nested, classes[0]))
+        for scope in parts[:-1]:
+            if not (defines_class(defining[0], scope) or
+                    re.search(r"^\s*namespace %s\b" % scope, defining[0], re.M)):
+                failures.append("%s: no class or namespace %s around %s" % (name, scope, parts[-1]))
         for node in element.iter():
             expressions = [node.text or ""] + [node.get("Condition") or ""]
             if node.tag == NAMESPACE + "DisplayString":
