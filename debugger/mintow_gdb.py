@@ -13,13 +13,19 @@ was built without debug information, where a client's debug information holds no
 the two base classes.
 """
 
+import os
+import re
+import sys
+
 import gdb
 import gdb.printing
 
-# A container claiming more items than this is shown only up to here (and says so), whatever
-# `set print elements` allows: a corrupt count must not make the debugger read gigabytes.
-# Within it, one item more than `print elements` is prepared, so that GDB marks the rest "...".
-MAX_ITEMS = 100000
+# `source` runs this file without putting its directory on the module path.
+_here = os.path.dirname(os.path.abspath(__file__))
+if _here not in sys.path:
+    sys.path.insert(0, _here)
+
+import mintow_layout as views  # noqa: E402
 
 
 class _CallItemSize(gdb.Parameter):
@@ -40,55 +46,54 @@ class _CallItemSize(gdb.Parameter):
         return "Calling GetItemSize for Mintow arrays is " + svalue + "."
 
 
-def _parameter():
+_call_item_size = None
+
+
+def _calls_allowed():
     global _call_item_size
-    try:
-        return _call_item_size
-    except NameError:
+    if _call_item_size is None:
         _call_item_size = _CallItemSize()
-        return _call_item_size
+    return _call_item_size.value
 
 
-class _Layout:
-    """The published layout: the virtual table pointer first, then the fields in order."""
+class _Reader:
+    """Reads the inferior's memory, by the published layout."""
 
     def __init__(self):
-        self.ptr = gdb.lookup_type("void").pointer()
-        self.p = self.ptr.sizeof
-        self.i32 = gdb.lookup_type("int")
-        self.u8 = gdb.lookup_type("unsigned char")
-        # CBaseArray: vptr, data, capacity, count.
-        self.array_data, self.array_capacity, self.array_count = self.p, 2 * self.p, 2 * self.p + 4
-        # CBaseList: vptr, header, tail, itemSize, count.
-        self.list_header, self.list_tail = self.p, 2 * self.p
-        self.list_item_size, self.list_count = 3 * self.p, 3 * self.p + 4
-        # CListItem: prev, next, data.
-        self.node_prev, self.node_next, self.node_data = 0, self.p, 2 * self.p
+        self.ptr_type = gdb.lookup_type("void").pointer()
+        self.i32_type = gdb.lookup_type("int")
+        self.layout = views.Layout(self.ptr_type.sizeof)
 
-    def read_ptr(self, address):
-        return int(gdb.Value(address).cast(self.ptr.pointer()).dereference())
+    def _read(self, address, type_):
+        try:
+            return int(gdb.Value(address).cast(type_.pointer()).dereference())
+        except gdb.MemoryError:
+            raise views.Unreadable(address)
 
-    def read_i32(self, address):
-        return int(gdb.Value(address).cast(self.i32.pointer()).dereference())
+    def ptr(self, address):
+        return self._read(address, self.ptr_type)
+
+    def i32(self, address):
+        return self._read(address, self.i32_type)
+
+    def hex(self, address, size):
+        try:
+            return views.hex_bytes(gdb.selected_inferior().read_memory(address, size))
+        except gdb.MemoryError:
+            raise views.Unreadable(address)
+
+    def field(self, value, name, read, offset):
+        """A field by name where the debug information has it, by its offset otherwise."""
+        try:
+            return int(value[name])
+        except gdb.error:
+            if value.address is None:
+                raise
+            return read(int(value.address) + offset)
 
 
 def _strip(type_):
     return type_.strip_typedefs().unqualified()
-
-
-def _address(value):
-    """The address of a container value: itself in memory, or behind a pointer or reference."""
-    if value.address is not None:
-        return int(value.address)
-    raise gdb.error("the value is not in memory")
-
-
-def _field(value, name, read, offset):
-    """A field by name where the debug information has it, by its offset otherwise."""
-    try:
-        return int(value[name])
-    except gdb.error:
-        return read(_address(value) + offset)
 
 
 def _base_of(type_, matches):
@@ -114,32 +119,36 @@ def _template(prefix):
     return lambda name: name.startswith(prefix + "<")
 
 
-def _hex(layout, address, size):
-    data = gdb.selected_inferior().read_memory(address, size)
-    return " ".join("%02x" % b for b in bytes(data))
-
-
-def _items(count):
-    return "%d item%s" % (count, "" if count == 1 else "s")
-
-
 def _limit():
-    """How many children to prepare: one more than GDB's print elements, within MAX_ITEMS."""
     try:
         elements = gdb.parameter("print elements")
     except RuntimeError:
         elements = None
-    if elements is None or elements <= 0:
-        return MAX_ITEMS
-    return min(elements + 1, MAX_ITEMS)
+    return views.limit(None if elements is None or elements <= 0 else elements)
 
 
-def _summary(text, count, problem):
-    if problem:
-        return "%s (%s)" % (text, problem)
-    if count > MAX_ITEMS:
-        return "%s (the first %d shown)" % (text, MAX_ITEMS)
-    return text
+def _vtable_class(vtable):
+    """The class whose virtual table holds address vtable, from the symbol tables, or None."""
+    found = re.match(r"vtable for (.*?)(?: \+ \d+)? in section ",
+                     gdb.execute("info symbol 0x%x" % vtable, to_string=True))
+    return found.group(1) if found else None
+
+
+def _typed_item_size(name):
+    try:
+        typed = _base_of(gdb.lookup_type(name), _template("CTypedArray"))
+        return typed.template_argument(0).sizeof if typed is not None else None
+    except (gdb.error, RuntimeError):
+        return None
+
+
+def _call(function, address):
+    if not _calls_allowed():
+        return None
+    try:
+        return int(gdb.parse_and_eval(views.call_expression(function, address)))
+    except gdb.error:
+        return None
 
 
 class _Items:
@@ -157,130 +166,66 @@ class ArrayPrinter(_Items):
     """CBaseArray, CTypedArray<T> and classes derived from them."""
 
     def __init__(self, value, item_type):
-        layout = _Layout()
+        reader = _Reader()
+        layout = reader.layout
         self.name = str(_strip(value.type))
-        self.count = _field(value, "count", layout.read_i32, layout.array_count)
-        self.capacity = _field(value, "capacity", layout.read_i32, layout.array_capacity)
-        data = _field(value, "data", layout.read_ptr, layout.array_data)
-        self.problem = None
+        self.count = reader.field(value, "count", reader.i32, layout.array_count)
+        self.capacity = reader.field(value, "capacity", reader.i32, layout.array_capacity)
+        data = reader.field(value, "data", reader.ptr, layout.array_data)
         self.items = []
         if item_type is not None:
             self.item_size = item_type.sizeof
+        elif value.address is None:
+            self.item_size = None
         else:
-            self.item_size = _raw_item_size(value, layout)
-        shown = self.count
-        if self.count < 0 or self.capacity < 0 or self.count > self.capacity:
-            self.problem = "corrupt: count %d, capacity %d" % (self.count, self.capacity)
-            shown = max(0, min(self.count, self.capacity))
-        if data == 0 and shown > 0:
-            self.problem = "corrupt: %d items but no block" % self.count
-            shown = 0
-        if self.item_size is None or self.item_size == 0:
+            self.item_size = views.raw_item_size(layout, reader.ptr, int(value.address),
+                                                 _vtable_class, _typed_item_size, _call)
+        shown, self.problem = views.array_extent(self.count, self.capacity, data)
+        if not self.item_size:
             return
         shown = min(shown, _limit())
+        if item_type is not None:
+            block = gdb.Value(data).cast(item_type.pointer())
+            self.items = [block[i] for i in range(shown)]
+            return
         try:
-            if item_type is not None:
-                block = gdb.Value(data).cast(item_type.pointer())
-                self.items = [block[i] for i in range(shown)]
-            else:
-                self.items = [_hex(layout, data + i * self.item_size, self.item_size)
-                              for i in range(shown)]
-        except gdb.MemoryError:
+            self.items = [reader.hex(data + i * self.item_size, self.item_size)
+                          for i in range(shown)]
+        except views.Unreadable:
             self.problem = "corrupt: the block at 0x%x cannot be read" % data
-            self.items = []
 
     def to_string(self):
-        if self.item_size is None:
-            size = "item size unknown"
-        else:
-            size = "item size %d" % self.item_size
-        text = "%s with %s, capacity %d, %s" % (self.name, _items(self.count), self.capacity,
-                                                size)
-        return _summary(text, self.count, self.problem)
-
-
-def _raw_item_size(value, layout):
-    """The item size of an array whose type does not tell it.
-
-    The array's virtual table names its dynamic class: CBaseArray's own answers 0, a class
-    derived from CTypedArray<T> answers sizeof(T). Any other class is asked through its
-    GetItemSize, the virtual table's third slot, when the process is live and calls are allowed;
-    otherwise the size is unknown (None)."""
-    address = _address(value)
-    vtable = layout.read_ptr(address)
-    symbol = gdb.execute("info symbol 0x%x" % vtable, to_string=True)
-    prefix = "vtable for "
-    if symbol.startswith(prefix):
-        dynamic = symbol[len(prefix):].split(" + ")[0].strip()
-        if dynamic == "CBaseArray":
-            return 0
-        try:
-            typed = _base_of(gdb.lookup_type(dynamic), _template("CTypedArray"))
-            if typed is not None:
-                return typed.template_argument(0).sizeof
-        except (gdb.error, RuntimeError):
-            pass
-    if not _parameter().value:
-        return None
-    # Slots 0 and 1 hold the two destructors of the Itanium ABI; GetItemSize comes next.
-    function = layout.read_ptr(vtable + 2 * layout.p)
-    try:
-        return int(gdb.parse_and_eval("((int (*)(const void*))0x%x)((const void*)0x%x)"
-                                      % (function, address)))
-    except gdb.error:
-        return None
+        text = "%s with %s, capacity %d, %s" % (self.name, views.plural(self.count), self.capacity,
+                                                views.item_size_text(self.item_size))
+        return views.summary(text, self.count, self.problem)
 
 
 class ListPrinter(_Items):
-    """CBaseList, CTypedList<T> and classes derived from them.
-
-    The nodes are followed from the header, at most count of them (and the element limit);
-    a list whose links end early, run on past the count, loop back or disagree with the back
-    links shows the nodes it could follow and says what is wrong."""
+    """CBaseList, CTypedList<T> and classes derived from them: the nodes followed from the
+    header, at most count of them, and what is wrong with the links, if anything."""
 
     def __init__(self, value, item_type):
-        layout = _Layout()
+        reader = _Reader()
+        layout = reader.layout
         self.name = str(_strip(value.type))
-        self.count = _field(value, "count", layout.read_i32, layout.list_count)
-        self.item_size = _field(value, "itemSize", layout.read_i32, layout.list_item_size)
-        node = _field(value, "header", layout.read_ptr, layout.list_header)
-        tail = _field(value, "tail", layout.read_ptr, layout.list_tail)
-        self.problem = None
+        self.count = reader.field(value, "count", reader.i32, layout.list_count)
+        self.item_size = reader.field(value, "itemSize", reader.i32, layout.list_item_size)
+        header = reader.field(value, "header", reader.ptr, layout.list_header)
+        tail = reader.field(value, "tail", reader.ptr, layout.list_tail)
+        payloads, self.problem = views.walk_list(layout, reader.ptr, header, tail, self.count,
+                                                 _limit())
         self.items = []
-        limit = min(max(self.count, 0), _limit())
-        seen = set()
-        previous = 0
-        try:
-            while node != 0 and len(seen) < limit:
-                if layout.read_ptr(node + layout.node_prev) != previous:
-                    self.problem = "corrupt: node %d's back link is wrong" % len(seen)
-                    break
-                seen.add(node)
-                payload = layout.read_ptr(node + layout.node_data)
-                if item_type is not None:
-                    self.items.append(gdb.Value(payload).cast(item_type.pointer()).dereference())
-                elif self.item_size > 0:
-                    self.items.append(_hex(layout, payload, self.item_size))
-                previous, node = node, layout.read_ptr(node + layout.node_next)
-        except gdb.MemoryError:
-            self.problem = "corrupt: node %d at 0x%x cannot be read" % (len(seen), node)
-            return
-        if self.problem is not None:
-            return
-        if self.count < 0:
-            self.problem = "corrupt: count %d" % self.count
-        elif len(seen) < limit:
-            self.problem = "corrupt: the links end after %d of %d nodes" % (len(seen), self.count)
-        elif len(seen) == self.count and node in seen:
-            self.problem = "corrupt: the links loop back after %d nodes" % self.count
-        elif len(seen) == self.count and node != 0:
-            self.problem = "corrupt: the links run on past %d nodes" % self.count
-        elif len(seen) == self.count and previous != tail:
-            self.problem = "corrupt: the tail is not the last node"
+        if item_type is not None:
+            self.items = [gdb.Value(p).cast(item_type.pointer()).dereference() for p in payloads]
+        elif self.item_size > 0:
+            try:
+                self.items = [reader.hex(p, self.item_size) for p in payloads]
+            except views.Unreadable as error:
+                self.problem = "corrupt: a payload at 0x%x cannot be read" % error.args[0]
 
     def to_string(self):
-        text = "%s with %s, item size %d" % (self.name, _items(self.count), self.item_size)
-        return _summary(text, self.count, self.problem)
+        text = "%s with %s, item size %d" % (self.name, views.plural(self.count), self.item_size)
+        return views.summary(text, self.count, self.problem)
 
 
 class ListIteratorPrinter:
@@ -302,8 +247,8 @@ class ListIteratorPrinter:
             return "iterator (no node field)"
         if node == 0:
             return "end()"
-        layout = _Layout()
-        payload = layout.read_ptr(node + layout.node_data)
+        reader = _Reader()
+        payload = reader.ptr(node + reader.layout.node_data)
         return gdb.Value(payload).cast(self.item_type.pointer()).dereference()
 
 
@@ -319,14 +264,13 @@ def _list_iterator_item(type_):
     nested = name.startswith("CTypedList<") and "terator<" in name.rsplit("::", 1)[-1]
     if not (nested or name.startswith("Mintow::detail::ListIterator<")):
         return None
-    arguments = 0
+    item = None
     try:
-        while True:
-            item = type_.template_argument(arguments)
-            arguments += 1
+        for index in range(8):
+            item = type_.template_argument(index)
     except (RuntimeError, gdb.error):
         pass
-    return item if arguments > 0 else None
+    return item
 
 
 class MintowPrinters(gdb.printing.PrettyPrinter):
@@ -362,7 +306,7 @@ class MintowPrinters(gdb.printing.PrettyPrinter):
 
 def register_printers(objfile=None):
     """Registers the printers with objfile, or globally when objfile is None."""
-    _parameter()
+    _calls_allowed()
     gdb.printing.register_pretty_printer(objfile, MintowPrinters(), replace=True)
 
 

@@ -5,9 +5,9 @@
 
 Views, in the category "mintow": CBaseArray and CBaseList (counts, item size, each item's bytes
 in hex), CTypedArray<T> and CTypedList<T> (the items as T, as [i] children), and the typed list's
-iterators (the item they stand at, or end()). LLDB matches formatters by type name: a client's
-class derived from a container shows the container as its base class child, formatted. The
-fields are read by the published layout when the library was built without debug information,
+iterators (the item they stand at, or end()). LLDB matches formatters by type name only: a
+client's class derived from a container takes its base's view once named with the command this
+module adds, `mintow-view <class>...`. The fields are read by the published layout when the library was built without debug information,
 where a client's debug information holds no members for the two base classes.
 
 `script mintow_lldb.call_item_size = False` stops the CBaseArray view from calling GetItemSize in
@@ -15,69 +15,61 @@ the process (only done for a class derived from CBaseArray directly, whose item 
 tells).
 """
 
+import os
+import sys
+
 import lldb
 
-# A container claiming more items than this is shown only up to here (and says so): a corrupt
-# count must not make the debugger read gigabytes. Within it, one child more than
-# target.max-children-count is prepared, so that LLDB marks the rest "...".
-MAX_ITEMS = 100000
+# command script import puts this file's directory on the module path; an import from Python
+# may not have.
+_here = os.path.dirname(os.path.abspath(__file__))
+if _here not in sys.path:
+    sys.path.insert(0, _here)
+
+import mintow_layout as views  # noqa: E402
 
 call_item_size = True
 
 
 def _limit(valobj):
-    """How many children to prepare: one more than target.max-children-count, within MAX_ITEMS."""
     debugger = valobj.GetTarget().GetDebugger()
     setting = lldb.SBDebugger.GetInternalVariableValue("target.max-children-count",
                                                        debugger.GetInstanceName())
     try:
-        count = int(setting.GetStringAtIndex(0))
+        return views.limit(int(setting.GetStringAtIndex(0)))
     except (TypeError, ValueError):
-        return MAX_ITEMS
-    return MAX_ITEMS if count < 0 else min(count + 1, MAX_ITEMS)
-
-
-def _summary(text, count, problem):
-    if problem:
-        return "%s (%s)" % (text, problem)
-    if count > MAX_ITEMS:
-        return "%s (the first %d shown)" % (text, MAX_ITEMS)
-    return text
-
-
-def _plural(count):
-    return "%d item%s" % (count, "" if count == 1 else "s")
+        return views.limit(None)
 
 
 class _Reader:
-    """The published layout: the virtual table pointer first, then the fields in order."""
+    """Reads the process's memory, by the published layout."""
 
     def __init__(self, valobj):
         self.value = valobj.GetNonSyntheticValue()
         self.target = valobj.GetTarget()
         self.process = valobj.GetProcess()
-        self.p = self.target.GetAddressByteSize()
+        self.layout = views.Layout(self.target.GetAddressByteSize())
 
     def ptr(self, address):
         error = lldb.SBError()
         result = self.process.ReadPointerFromMemory(address, error)
         if not error.Success():
-            raise MemoryError(address)
+            raise views.Unreadable(address)
         return result
 
     def i32(self, address):
         error = lldb.SBError()
         result = self.process.ReadUnsignedFromMemory(address, 4, error)
         if not error.Success():
-            raise MemoryError(address)
+            raise views.Unreadable(address)
         return result - (1 << 32) if result >= 1 << 31 else result
 
     def hex(self, address, size):
         error = lldb.SBError()
         data = self.process.ReadMemory(address, size, error)
         if not error.Success():
-            raise MemoryError(address)
-        return " ".join("%02x" % b for b in data)
+            raise views.Unreadable(address)
+        return views.hex_bytes(data)
 
     def field(self, name, read, offset):
         """A field by name where the debug information has it, by its offset otherwise."""
@@ -97,7 +89,8 @@ def _canonical(valobj):
 def _typed_item(type_, prefix):
     """T of the first type among type_ and its bases named prefix<T>, or None."""
     if type_.GetName().startswith(prefix + "<"):
-        return type_.GetTemplateArgumentType(0)
+        item = type_.GetTemplateArgumentType(0)
+        return item if item.IsValid() else None
     for index in range(type_.GetNumberOfDirectBaseClasses()):
         found = _typed_item(type_.GetDirectBaseClassAtIndex(index).GetType().GetCanonicalType(),
                             prefix)
@@ -109,26 +102,17 @@ def _typed_item(type_, prefix):
 class _ArrayView:
     def __init__(self, valobj):
         reader = _Reader(valobj)
-        p = reader.p
-        self.name = _canonical(valobj).GetName()
+        layout = reader.layout
         self.item_type = _typed_item(_canonical(valobj), "CTypedArray")
-        self.count = reader.field("count", reader.i32, 2 * p + 4)
-        self.capacity = reader.field("capacity", reader.i32, 2 * p)
-        data = reader.field("data", reader.ptr, p)
-        self.problem = None
+        self.count = reader.field("count", reader.i32, layout.array_count)
+        self.capacity = reader.field("capacity", reader.i32, layout.array_capacity)
+        data = reader.field("data", reader.ptr, layout.array_data)
         self.children = []
-        if self.item_type is not None and self.item_type.IsValid():
+        if self.item_type is not None:
             self.item_size = self.item_type.GetByteSize()
         else:
-            self.item_type = None
             self.item_size = _raw_item_size(reader)
-        shown = self.count
-        if self.count < 0 or self.capacity < 0 or self.count > self.capacity:
-            self.problem = "corrupt: count %d, capacity %d" % (self.count, self.capacity)
-            shown = max(0, min(self.count, self.capacity))
-        if data == 0 and shown > 0:
-            self.problem = "corrupt: %d items but no block" % self.count
-            shown = 0
+        shown, self.problem = views.array_extent(self.count, self.capacity, data)
         if not self.item_size:
             return
         shown = min(shown, _limit(valobj))
@@ -139,98 +123,70 @@ class _ArrayView:
                     self.children.append(reader.item("[%d]" % i, address, self.item_type))
                 else:
                     self.children.append(("[%d]" % i, reader.hex(address, self.item_size)))
-        except MemoryError:
+        except views.Unreadable:
             self.problem = "corrupt: the block at 0x%x cannot be read" % data
             self.children = []
 
     def summary(self):
-        size = "item size unknown" if self.item_size is None else "item size %d" % self.item_size
-        text = "%s, capacity %d, %s" % (_plural(self.count), self.capacity, size)
-        return _summary(text, self.count, self.problem)
+        text = "%s, capacity %d, %s" % (views.plural(self.count), self.capacity,
+                                        views.item_size_text(self.item_size))
+        return views.summary(text, self.count, self.problem)
 
 
 def _raw_item_size(reader):
-    """The item size of an array whose type does not tell it.
+    target = reader.target
 
-    The array's virtual table names its dynamic class: CBaseArray's own answers 0, a class
-    derived from CTypedArray<T> answers sizeof(T). Any other class is asked through its
-    GetItemSize, the virtual table's third slot, when the process is live and calls are allowed;
-    otherwise the size is unknown (None)."""
-    address = reader.value.GetLoadAddress()
-    vtable = reader.ptr(address)
-    symbol = reader.target.ResolveLoadAddress(vtable).GetSymbol()
-    name = symbol.GetName() if symbol.IsValid() else None
-    prefix = "vtable for "
-    if name and name.startswith(prefix):
-        dynamic = name[len(prefix):]
-        if dynamic == "CBaseArray":
-            return 0
-        type_ = reader.target.FindFirstType(dynamic)
-        if type_.IsValid():
-            item = _typed_item(type_.GetCanonicalType(), "CTypedArray")
-            if item is not None and item.IsValid():
-                return item.GetByteSize()
-    if not call_item_size:
-        return None
-    # Slots 0 and 1 hold the two destructors of the Itanium ABI; GetItemSize comes next.
-    function = reader.ptr(vtable + 2 * reader.p)
-    result = reader.target.EvaluateExpression(
-        "((int (*)(const void*))0x%x)((const void*)0x%x)" % (function, address))
-    if not result.IsValid() or not result.GetError().Success():
-        return None
-    return result.GetValueAsSigned()
+    def vtable_class(vtable):
+        symbol = target.ResolveLoadAddress(vtable).GetSymbol()
+        name = symbol.GetName() if symbol.IsValid() else None
+        prefix = "vtable for "
+        return name[len(prefix):] if name and name.startswith(prefix) else None
+
+    def typed_item_size(name):
+        type_ = target.FindFirstType(name)
+        item = _typed_item(type_.GetCanonicalType(), "CTypedArray") if type_.IsValid() else None
+        return item.GetByteSize() if item is not None else None
+
+    def call(function, address):
+        if not call_item_size:
+            return None
+        result = target.EvaluateExpression(views.call_expression(function, address))
+        if not result.IsValid() or not result.GetError().Success():
+            return None
+        return result.GetValueAsSigned()
+
+    return views.raw_item_size(reader.layout, reader.ptr, reader.value.GetLoadAddress(),
+                               vtable_class, typed_item_size, call)
 
 
 class _ListView:
-    """The nodes are followed from the header, at most count of them; a list whose links end
-    early, run on past the count, loop back or disagree with the back links shows the nodes it
-    could follow and says what is wrong."""
+    """The nodes followed from the header, at most count of them, and what is wrong with the
+    links, if anything."""
 
     def __init__(self, valobj):
         reader = _Reader(valobj)
-        p = reader.p
+        layout = reader.layout
         self.item_type = _typed_item(_canonical(valobj), "CTypedList")
-        if self.item_type is not None and not self.item_type.IsValid():
-            self.item_type = None
-        self.count = reader.field("count", reader.i32, 3 * p + 4)
-        self.item_size = reader.field("itemSize", reader.i32, 3 * p)
-        node = reader.field("header", reader.ptr, p)
-        tail = reader.field("tail", reader.ptr, 2 * p)
-        self.problem = None
+        self.count = reader.field("count", reader.i32, layout.list_count)
+        self.item_size = reader.field("itemSize", reader.i32, layout.list_item_size)
+        header = reader.field("header", reader.ptr, layout.list_header)
+        tail = reader.field("tail", reader.ptr, layout.list_tail)
+        payloads, self.problem = views.walk_list(layout, reader.ptr, header, tail, self.count,
+                                                 _limit(valobj))
         self.children = []
-        limit = min(max(self.count, 0), _limit(valobj))
-        seen = set()
-        previous = 0
         try:
-            while node != 0 and len(seen) < limit:
-                if reader.ptr(node) != previous:
-                    self.problem = "corrupt: node %d's back link is wrong" % len(seen)
-                    return
-                name = "[%d]" % len(seen)
-                seen.add(node)
-                payload = reader.ptr(node + 2 * p)
+            for index, payload in enumerate(payloads):
+                name = "[%d]" % index
                 if self.item_type is not None:
                     self.children.append(reader.item(name, payload, self.item_type))
                 elif self.item_size > 0:
                     self.children.append((name, reader.hex(payload, self.item_size)))
-                previous, node = node, reader.ptr(node + p)
-        except MemoryError:
-            self.problem = "corrupt: node %d at 0x%x cannot be read" % (len(seen), node)
-            return
-        if self.count < 0:
-            self.problem = "corrupt: count %d" % self.count
-        elif len(seen) < limit:
-            self.problem = "corrupt: the links end after %d of %d nodes" % (len(seen), self.count)
-        elif len(seen) == self.count and node in seen:
-            self.problem = "corrupt: the links loop back after %d nodes" % self.count
-        elif len(seen) == self.count and node != 0:
-            self.problem = "corrupt: the links run on past %d nodes" % self.count
-        elif len(seen) == self.count and previous != tail:
-            self.problem = "corrupt: the tail is not the last node"
+        except views.Unreadable as error:
+            self.problem = "corrupt: a payload at 0x%x cannot be read" % error.args[0]
 
     def summary(self):
-        text = "%s, item size %d" % (_plural(self.count), self.item_size)
-        return _summary(text, self.count, self.problem)
+        text = "%s, item size %d" % (views.plural(self.count), self.item_size)
+        return views.summary(text, self.count, self.problem)
 
 
 class _Children:
@@ -349,7 +305,7 @@ def _iterator_item(valobj):
             if node == 0:
                 return None
             reader = _Reader(valobj)
-            payload = reader.ptr(node + 2 * reader.p)
+            payload = reader.ptr(node + reader.layout.node_data)
             # The item, T or const T, is the last template argument.
             item = type_.GetTemplateArgumentType(type_.GetNumberOfTemplateArguments() - 1)
             return value.CreateValueFromAddress("item", payload, item)

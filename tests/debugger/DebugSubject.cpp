@@ -7,6 +7,7 @@
 #include <Mintow/TypedArray.h>
 #include <Mintow/TypedList.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -29,13 +30,13 @@ public:
 };
 
 // The links of a node at the published offsets (prev, next, payload), to make broken lists.
-CListItem* LinkAt(CListItem* node, int which) {
+CListItem* LinkAt(CListItem* node, std::size_t which) {
     CListItem* link;
     std::memcpy(&link, reinterpret_cast<char*>(node) + which * sizeof(void*), sizeof link);
     return link;
 }
 
-void SetLinkAt(CListItem* node, int which, CListItem* link) {
+void SetLinkAt(CListItem* node, std::size_t which, CListItem* link) {
     std::memcpy(reinterpret_cast<char*>(node) + which * sizeof(void*), &link, sizeof link);
 }
 
