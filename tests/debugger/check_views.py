@@ -166,7 +166,8 @@ def main():
     if shutil.which(debugger) is None:
         print("%s is not installed: the %s views are not tested" % (debugger, debugger))
         return SKIP
-    environment = dict(os.environ)
+    # The debuggers import the views from the source tree: they leave no byte code there.
+    environment = dict(os.environ, PYTHONDONTWRITEBYTECODE="1")
     if stripped:
         environment["LD_LIBRARY_PATH"] = os.pathsep.join(
             filter(None, [stripped, environment.get("LD_LIBRARY_PATH")]))
