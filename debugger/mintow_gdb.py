@@ -273,6 +273,16 @@ def _list_iterator_item(type_):
     return item
 
 
+class _UnreadablePrinter:
+    """A container whose own fields cannot be read (a wild pointer's target, say)."""
+
+    def __init__(self, error):
+        self.address = error.args[0]
+
+    def to_string(self):
+        return "cannot be read at 0x%x" % self.address
+
+
 class MintowPrinters(gdb.printing.PrettyPrinter):
     """Mintow's containers, matched by name and through base classes."""
 
@@ -286,6 +296,12 @@ class MintowPrinters(gdb.printing.PrettyPrinter):
     def __call__(self, value):
         if not self.enabled:
             return None
+        try:
+            return self._lookup(value)
+        except views.Unreadable as error:
+            return _UnreadablePrinter(error)
+
+    def _lookup(self, value):
         type_ = value.type
         if _strip(type_).code == gdb.TYPE_CODE_REF:
             return None

@@ -202,7 +202,8 @@ class _Children:
         self.children = []
         try:
             view = self.view(self.valobj)
-        except Exception:
+        except views.Unreadable:
+            # The summary says so.
             return False
         for child in view.children:
             if isinstance(child, tuple):
@@ -233,7 +234,7 @@ class _Children:
 
 
 class _BytesValue:
-    """An item of a raw container: its bytes, shown by _bytes_summary."""
+    """An item of a raw container, made into a child whose value is its bytes in hex."""
 
     def __init__(self, name, text):
         self.name = name
@@ -262,14 +263,24 @@ class ListChildren(_Children):
         return super().__new__(cls)
 
 
+def _unreadable(error):
+    return "cannot be read at 0x%x" % error.args[0]
+
+
 def array_summary(valobj, internal_dict):
-    return _ArrayView(valobj).summary()
+    try:
+        return _ArrayView(valobj).summary()
+    except views.Unreadable as error:
+        return _unreadable(error)
 
 
 def list_summary(valobj, internal_dict):
-    if _is_iterator(valobj):
-        return iterator_summary(valobj, internal_dict)
-    return _ListView(valobj).summary()
+    try:
+        if _is_iterator(valobj):
+            return iterator_summary(valobj, internal_dict)
+        return _ListView(valobj).summary()
+    except views.Unreadable as error:
+        return _unreadable(error)
 
 
 def _is_iterator(valobj):
