@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Checks Mintow.natvis without Visual Studio: it is well-formed XML in the natvis namespace, every
-type it matches is a class of the public headers (nested classes inside their outer class's
-header), and every field its expressions name is a data member declared in those headers.
+type it matches is a class of the public headers (inside the classes and namespaces its name
+gives), and every field its expressions name is a data member declared in those headers (or a
+variable of the view's own).
 
     check_natvis.py <Mintow.natvis> <include/Mintow directory>
 """
@@ -56,13 +57,16 @@ def main():
             if not (defines_class(defining[0], scope) or
                     re.search(r"^\s*namespace %s\b" % scope, defining[0], re.M)):
                 failures.append("%s: no class or namespace %s around %s" % (name, scope, parts[-1]))
+        # The variables of a CustomListItems are names of the view's own.
+        own = {variable.get("Name") for variable in element.iter(NAMESPACE + "Variable")}
         for node in element.iter():
-            expressions = [node.text or ""] + [node.get("Condition") or ""]
+            expressions = [node.text or "", node.get("Condition") or "",
+                           node.get("InitialValue") or ""]
             if node.tag == NAMESPACE + "DisplayString":
                 expressions = re.findall(r"\{([^{}]*)\}", node.text or "") + expressions[1:]
             for expression in expressions:
                 for word in re.findall(r"(?<![$\w])[A-Za-z_]\w*", expression):
-                    if word not in members and word not in NOT_FIELDS:
+                    if word not in members and word not in NOT_FIELDS and word not in own:
                         failures.append("%s: %r names no data member of the headers"
                                         % (name, word))
     if failures:
