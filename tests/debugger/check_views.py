@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Runs GDB or LLDB in batch mode on the debug subject, stopped in mintow_debug_stop(), and
-compares what the views show for each container with the expected text.
+compares what the views show for each container with the expected text; GDB also on a core file
+of the stopped program, where the views cannot call into it.
 
     check_views.py gdb|lldb <program> <views dir> [<library dir without debug information>]
 
@@ -16,6 +17,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 SKIP = 77
 
@@ -67,10 +69,21 @@ CASES = [
      "  [1] = 5\n  [2] = 6\n}"),
 ]
 
-# The same list with the debuggers' child limit at 2: two items, then the debugger's own "...".
-LIMITED = ("intList",
-           "CTypedList<int> with 3 items, item size 4 = {10, 20...}",
-           "3 items, item size 4 {\n  [0] = 10\n  [1] = 20\n  ...\n}")
+# Views under a setting, after the cases above: (key, GDB setting, LLDB setting, variable,
+# GDB's value, LLDB's value). With the child limit at 2: two items, then the debugger's own
+# "...". With calls turned off: an array of a class derived from CBaseArray directly, whose item
+# size nothing else tells.
+SETTINGS = [
+    ("limited", "set print elements 2", "settings set target.max-children-count 2", "intList",
+     "CTypedList<int> with 3 items, item size 4 = {10, 20...}",
+     "3 items, item size 4 {\n  [0] = 10\n  [1] = 20\n  ...\n}"),
+    ("no_calls", "set mintow-call-item-size off", "script mintow_lldb.call_item_size = False",
+     "rgb", "(anonymous namespace)::Rgb with 2 items, capacity 11, item size unknown",
+     "2 items, capacity 11, item size unknown {}"),
+]
+
+# GDB on a core file of the stopped program, where no function can be called.
+CORE = ("rgb", "(anonymous namespace)::Rgb with 2 items, capacity 11, item size unknown")
 
 # LLDB matches by name only: the subject's derived classes are named to it.
 LLDB_DERIVED = "Path Rgb MiscountedList"
@@ -82,21 +95,41 @@ def run(command, environment):
     return result.stdout
 
 
+def gdb_sections(command, environment):
+    """GDB's output, and the sections after each "@@ <key>" line, by key."""
+    output = run(command, environment)
+    return output, dict(re.findall(r"^@@ (\S+)\n(.*?)(?=^@@ |\Z)", output, re.M | re.S))
+
+
+def gdb_print(key, expression):
+    return ["-ex", "echo @@ %s\\n" % key, "-ex", "print %s" % expression]
+
+
+def gdb_value(sections, key):
+    return re.sub(r"^\$\d+ = ", "", sections.get(key, "").strip())
+
+
 def gdb_views(program, views, environment):
-    command = ["gdb", "-batch", "-nx", "-ex", "source %s" % os.path.join(views, "mintow_gdb.py"),
-               "-ex", "break mintow_debug_stop", "-ex", "run", "-ex", "up",
-               "-ex", "echo @@ libraries\\n", "-ex", "info sharedlibrary"]
+    with tempfile.TemporaryDirectory() as scratch:
+        return gdb_live_and_core(program, views, environment, os.path.join(scratch, "core"))
+
+
+def gdb_live_and_core(program, views, environment, core):
+    source = ["-ex", "source %s" % os.path.join(views, "mintow_gdb.py")]
+    command = ["gdb", "-batch", "-nx"] + source + [
+        "-ex", "break mintow_debug_stop", "-ex", "run", "-ex", "up",
+        "-ex", "echo @@ libraries\\n", "-ex", "info sharedlibrary", "-ex", "gcore %s" % core]
     for name, _, _ in CASES:
-        command += ["-ex", "echo @@ %s\\n" % name, "-ex", "print %s" % name]
-    command += ["-ex", "set print elements 2", "-ex", "echo @@ limited\\n",
-                "-ex", "print %s" % LIMITED[0]]
-    output = run(command + [program], environment)
-    sections = dict(re.findall(r"^@@ (\S+)\n(.*?)(?=^@@ |\Z)", output, re.M | re.S))
-    shown = {}
-    for name in [case[0] for case in CASES] + ["limited"]:
-        text = sections.get(name, "").strip()
-        shown[name] = re.sub(r"^\$\d+ = ", "", text)
-    return output, sections.get("libraries", ""), shown
+        command += gdb_print(name, name)
+    for key, setting, _, name, _, _ in SETTINGS:
+        command += ["-ex", setting] + gdb_print(key, name)
+    output, sections = gdb_sections(command + [program], environment)
+    shown = {key: gdb_value(sections, key) for key in sections}
+    core_output, core_sections = gdb_sections(
+        ["gdb", "-batch", "-nx"] + source + ["-ex", "up"] + gdb_print("core", CORE[0]) +
+        [program, core], environment)
+    shown["core"] = gdb_value(core_sections, "core")
+    return output + core_output, sections.get("libraries", ""), shown
 
 
 def lldb_python_path():
@@ -143,21 +176,32 @@ def lldb_views(program, views, environment):
                % os.path.join(views, "mintow_lldb.py"),
                "-o", "breakpoint set -n mintow_debug_stop", "-o", "run", "-o", "up",
                "-o", "mintow-view %s" % LLDB_DERIVED, "-o", "image list libMintow.so.1"]
+    # Each case's command is told apart from the others by what follows "frame variable".
+    shown_by = []
     for name, _, _ in CASES:
         command += ["-o", "frame variable %s" % name]
-    command += ["-o", "settings set target.max-children-count 2",
-                "-o", "frame variable -- %s" % LIMITED[0]]
+        shown_by.append((name, name))
+    for key, _, setting, name, _, _ in SETTINGS:
+        command += ["-o", setting, "-o", "frame variable -- %s" % name]
+        shown_by.append((key, "-- " + name))
     output = run(command + ["--", program], environment)
-    shown = {}
     # Each value runs from "(type) name = " to the next command, or to LLDB's note on limits.
     value = r"^\(lldb\) frame variable %s\n\([^\n]*?\) \w+ = (.*?)(?=^\(lldb\) |^\*\*\*|\Z)"
-    commands = [(case[0], case[0]) for case in CASES] + [("limited", "-- " + LIMITED[0])]
-    for key, arguments in commands:
+    shown = {}
+    for key, arguments in shown_by:
         found = re.search(value % re.escape(arguments), output, re.M | re.S)
         shown[key] = found.group(1).strip() if found else ""
     libraries = re.search(r"^\(lldb\) image list libMintow.so.1\n(.*?)(?=^\(lldb\) )", output,
                           re.M | re.S)
     return output, libraries.group(1) if libraries else "", shown
+
+
+def expectations(debugger):
+    """(key, expected value) of every case the debugger runs."""
+    if debugger == "gdb":
+        return ([(name, text) for name, text, _ in CASES] +
+                [(case[0], case[4]) for case in SETTINGS] + [("core", CORE[1])])
+    return [(name, text) for name, _, text in CASES] + [(case[0], case[5]) for case in SETTINGS]
 
 
 def main():
@@ -173,14 +217,12 @@ def main():
             filter(None, [stripped, environment.get("LD_LIBRARY_PATH")]))
     if debugger == "gdb":
         output, libraries, shown = gdb_views(program, views, environment)
-        index = 1
     else:
         environment = lldb_environment(environment)
         if environment is None:
             print("lldb cannot run Python here: the lldb views are not tested")
             return SKIP
         output, libraries, shown = lldb_views(program, views, environment)
-        index = 2
     failures = []
     library = [line for line in libraries.splitlines() if "libMintow" in line]
     if stripped:
@@ -190,15 +232,15 @@ def main():
             failures.append("the library loaded is not the copy in %s: %s" % (stripped, library))
         elif debugger == "gdb" and not any("(*)" in line for line in library):
             failures.append("the library loaded has debug information: %s" % library)
-    for case in CASES + [("limited",) + LIMITED[1:]]:
-        name, expected = case[0], case[index]
-        if shown[name] != expected:
-            failures.append("%s:\n  expected: %r\n  shown:    %r" % (name, expected, shown[name]))
+    cases = expectations(debugger)
+    for key, expected in cases:
+        if shown.get(key) != expected:
+            failures.append("%s:\n  expected: %r\n  shown:    %r" % (key, expected, shown.get(key)))
     if failures:
         print(output)
         print("\n".join(failures))
         return 1
-    print("%s shows all %d containers as expected" % (debugger, len(CASES)))
+    print("%s shows the %d cases as expected" % (debugger, len(cases)))
     return 0
 
 
