@@ -152,7 +152,7 @@ def lldb_environment(environment):
     Debian's LLDB needs PYTHONPATH set to its own lldb package; and its embedded Python takes its
     home from the first python3 on PATH, so a python3 of another installation first on PATH (a
     version manager's) breaks it too: each python3 directory on PATH is tried first in turn."""
-    probe = ["lldb", "-b", "-o", "script print(6 * 7)"]
+    probe = ["lldb", "-b", "-x", "-o", "script print(6 * 7)"]
     if "42" in run(probe, environment):
         return environment
     path = lldb_python_path()
@@ -172,7 +172,7 @@ def lldb_environment(environment):
 
 
 def lldb_views(program, views, environment):
-    command = ["lldb", "-b", "-o", "command script import %s"
+    command = ["lldb", "-b", "-x", "-o", "command script import %s"
                % os.path.join(views, "mintow_lldb.py"),
                "-o", "breakpoint set -n mintow_debug_stop", "-o", "run", "-o", "up",
                "-o", "mintow-view %s" % LLDB_DERIVED, "-o", "image list libMintow.so.1"]
