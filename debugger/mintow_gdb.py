@@ -53,7 +53,8 @@ def _calls_allowed():
     global _call_item_size
     if _call_item_size is None:
         _call_item_size = _CallItemSize()
-    return _call_item_size.value
+    # By name: the setting the user sees, whichever copy of this module made it.
+    return gdb.parameter("mintow-call-item-size")
 
 
 class _Reader:
@@ -327,5 +328,6 @@ def register_printers(objfile=None):
 
 
 if __name__ == "__main__":
-    # `source mintow_gdb.py` by hand.
+    # `source mintow_gdb.py` by hand: registered globally. GDB asks the printers that an
+    # auto-load file registered for the library before the global ones.
     register_printers(None)
