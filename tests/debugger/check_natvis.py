@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Checks Mintow.natvis without Visual Studio: it is well-formed XML in the natvis namespace, every
-type it matches is a class of the public headers (inside the classes and namespaces its name
-gives), and every field its expressions name is a data member declared in those headers (or a
+view matches a class of the public headers by its name or one of its alternative names (inside
+the classes and namespaces the name gives; a name that matches nothing is noted), and every field its expressions name is a data member declared in those headers (or a
 variable of the view's own).
 
     check_natvis.py <Mintow.natvis> <include/Mintow directory>
@@ -24,6 +24,23 @@ def defines_class(body, name):
     return re.search(r"^\s*class (\w+ )*%s\b[^;{]*\{" % name, body, re.M) is not None
 
 
+def class_problem(headers, name):
+    """What is wrong with a view's type name, or None when the headers define it.
+
+    Mintow::detail::ListIterator<*,*> names class ListIterator in namespace detail in namespace
+    Mintow; A<*>::B<*> names class B inside class A: all in the one header that defines the last
+    class."""
+    parts = [re.sub(r"<.*", "", part) for part in re.split(r"::(?![^<]*>)", name)]
+    defining = [body for body in headers.values() if defines_class(body, parts[-1])]
+    if not defining:
+        return "%s: no class %s in the headers" % (name, parts[-1])
+    for scope in parts[:-1]:
+        if not (defines_class(defining[0], scope) or
+                re.search(r"^\s*namespace %s\b" % scope, defining[0], re.M)):
+            return "%s: no class or namespace %s around %s" % (name, scope, parts[-1])
+    return None
+
+
 def main():
     natvis, include = sys.argv[1:3]
     headers = {}
@@ -43,20 +60,18 @@ def main():
     types = root.findall(NAMESPACE + "Type")
     if not types:
         failures.append("no Type element")
+    notes = []
     for element in types:
         name = element.get("Name")
-        # Mintow::detail::ListIterator<*,*> names class ListIterator in namespace detail in
-        # namespace Mintow; A<*>::B<*> names class B inside class A: all in the one header that
-        # defines the last class.
-        parts = [re.sub(r"<.*", "", part) for part in re.split(r"::(?![^<]*>)", name)]
-        defining = [body for body in headers.values() if defines_class(body, parts[-1])]
-        if not defining:
-            failures.append("%s: no class %s in the headers" % (name, parts[-1]))
+        # A view matches its Name and each AlternativeType: one of them at least must be a class
+        # of these headers; the others are noted.
+        names = [name] + [alternative.get("Name")
+                          for alternative in element.findall(NAMESPACE + "AlternativeType")]
+        problems = [problem for problem in (class_problem(headers, n) for n in names) if problem]
+        if len(problems) == len(names):
+            failures.extend(problems)
             continue
-        for scope in parts[:-1]:
-            if not (defines_class(defining[0], scope) or
-                    re.search(r"^\s*namespace %s\b" % scope, defining[0], re.M)):
-                failures.append("%s: no class or namespace %s around %s" % (name, scope, parts[-1]))
+        notes.extend(problems)
         # The variables of a CustomListItems are names of the view's own.
         own = {variable.get("Name") for variable in element.iter(NAMESPACE + "Variable")}
         for node in element.iter():
@@ -69,6 +84,8 @@ def main():
                     if word not in members and word not in NOT_FIELDS and word not in own:
                         failures.append("%s: %r names no data member of the headers"
                                         % (name, word))
+    for note in notes:
+        print("note: one name of a view matches nothing here: " + note)
     if failures:
         print("\n".join(failures))
         return 1
