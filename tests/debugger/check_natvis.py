@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """Checks Mintow.natvis without Visual Studio: it is well-formed XML in the natvis namespace, every
 view matches a class of the public headers by its name or one of its alternative names (inside
-the classes and namespaces the name gives; a name that matches nothing is noted), and every field its expressions name is a data member declared in those headers (or a
-variable of the view's own).
+the classes and namespaces the name gives; a name that matches nothing is noted), and every
+field its expressions name is a data member declared in those headers (or a variable of the
+view's own).
 
     check_natvis.py <Mintow.natvis> <include/Mintow directory>
 """
