@@ -7,8 +7,9 @@ Views, in the category "mintow": CBaseArray and CBaseList (counts, item size, ea
 in hex), CTypedArray<T> and CTypedList<T> (the items as T, as [i] children), and the typed list's
 iterators (the item they stand at, or end()). LLDB matches formatters by type name only: a
 client's class derived from a container takes its base's view once named with the command this
-module adds, `mintow-view <class>...`. The fields are read by the published layout when the library was built without debug information,
-where a client's debug information holds no members for the two base classes.
+module adds, `mintow-view <class>...`. The fields are read by the published layout where a
+client's debug information holds no members for the two base classes (always so with LLDB 14,
+which does not complete them from the library's own debug information).
 
 `script mintow_lldb.call_item_size = False` stops the CBaseArray view from calling GetItemSize in
 the process (only done for a class derived from CBaseArray directly, whose item size no type
