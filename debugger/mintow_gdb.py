@@ -256,22 +256,16 @@ class ListIteratorPrinter:
 def _list_iterator_item(type_):
     """The item type of a typed list iterator type, or None when type_ is not one.
 
-    The iterators are Mintow::detail::ListIterator<T, Item> (or, in older headers, nested in
-    CTypedList<T> as Iterator<Item>): the item, T or const T, is the last template argument."""
+    The iterators are Mintow::detail::ListIterator<T, Item>, Item being T or const T."""
     type_ = _strip(type_)
     name = type_.tag
-    if type_.code != gdb.TYPE_CODE_STRUCT or name is None:
+    if type_.code != gdb.TYPE_CODE_STRUCT or name is None or \
+            not name.startswith("Mintow::detail::ListIterator<"):
         return None
-    nested = name.startswith("CTypedList<") and "terator<" in name.rsplit("::", 1)[-1]
-    if not (nested or name.startswith("Mintow::detail::ListIterator<")):
-        return None
-    item = None
     try:
-        for index in range(8):
-            item = type_.template_argument(index)
+        return type_.template_argument(1)
     except (RuntimeError, gdb.error):
-        pass
-    return item
+        return None
 
 
 class _UnreadablePrinter:

@@ -258,7 +258,7 @@ class ListChildren(_Children):
     view = _ListView
 
     def __new__(cls, valobj, internal_dict):
-        # The pattern of CTypedList<T> also matches its nested iterator types.
+        # The pattern of CTypedList<T> also matches its iterator typedefs.
         if _is_iterator(valobj):
             return IteratorChildren(valobj, internal_dict)
         return super().__new__(cls)
@@ -285,23 +285,9 @@ def list_summary(valobj, internal_dict):
 
 
 def _is_iterator(valobj):
-    """Whether valobj is a typed list iterator: a Mintow::detail::ListIterator<T, Item> (which
-    the list's pattern meets through its typedefs CTypedList<T>::iterator and const_iterator), or
-    in older headers a type nested in CTypedList<T>."""
-    name = _canonical(valobj).GetName()
-    if name.startswith("Mintow::detail::ListIterator<"):
-        return True
-    if not name.startswith("CTypedList<"):
-        return False
-    depth = 0
-    for index, char in enumerate(name):
-        if char == "<":
-            depth += 1
-        elif char == ">":
-            depth -= 1
-            if depth == 0:
-                return index + 1 < len(name)
-    return False
+    """Whether valobj is a typed list iterator, Mintow::detail::ListIterator<T, Item>, which the
+    list's pattern meets through the typedefs CTypedList<T>::iterator and const_iterator."""
+    return _canonical(valobj).GetName().startswith("Mintow::detail::ListIterator<")
 
 
 def _iterator_item(valobj):
@@ -318,9 +304,8 @@ def _iterator_item(valobj):
                 return None
             reader = _Reader(valobj)
             payload = reader.ptr(node + reader.layout.node_data)
-            # The item, T or const T, is the last template argument.
-            item = type_.GetTemplateArgumentType(type_.GetNumberOfTemplateArguments() - 1)
-            return value.CreateValueFromAddress("item", payload, item)
+            # ListIterator<T, Item>: the item, T or const T.
+            return value.CreateValueFromAddress("item", payload, type_.GetTemplateArgumentType(1))
     return None
 
 
@@ -355,8 +340,8 @@ class IteratorChildren:
         return self.num_children() > 0
 
 
-# CTypedList<T>'s pattern also matches the list's iterator typedefs (and, in older headers, the
-# iterators nested in it): the list views pass those on to the iterator's.
+# CTypedList<T>'s pattern also matches the list's iterator typedefs: the list views pass those on
+# to the iterator's.
 _VIEWS = (
     ("^CTypedArray<.+>$", "array_summary", "ArrayChildren"),
     ("^CBaseArray$", "array_summary", "ArrayChildren"),

@@ -1,9 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Checks Mintow.natvis without Visual Studio: it is well-formed XML in the natvis namespace, every
-view matches a class of the public headers by its name or one of its alternative names (inside
-the classes and namespaces the name gives; a name that matches nothing is noted), and every
-field its expressions name is a data member declared in those headers (or a variable of the
-view's own).
+type name it matches (a view's name and its alternative ones) is a class of the public headers,
+inside the classes and namespaces the name gives, and every field its expressions name is a data
+member declared in those headers (or a variable of the view's own).
 
     check_natvis.py <Mintow.natvis> <include/Mintow directory>
 """
@@ -61,18 +60,14 @@ def main():
     types = root.findall(NAMESPACE + "Type")
     if not types:
         failures.append("no Type element")
-    notes = []
     for element in types:
         name = element.get("Name")
-        # A view matches its Name and each AlternativeType: one of them at least must be a class
-        # of these headers; the others are noted.
         names = [name] + [alternative.get("Name")
                           for alternative in element.findall(NAMESPACE + "AlternativeType")]
         problems = [problem for problem in (class_problem(headers, n) for n in names) if problem]
-        if len(problems) == len(names):
+        if problems:
             failures.extend(problems)
             continue
-        notes.extend(problems)
         # The variables of a CustomListItems are names of the view's own.
         own = {variable.get("Name") for variable in element.iter(NAMESPACE + "Variable")}
         for node in element.iter():
@@ -85,8 +80,6 @@ def main():
                     if word not in members and word not in NOT_FIELDS and word not in own:
                         failures.append("%s: %r names no data member of the headers"
                                         % (name, word))
-    for note in notes:
-        print("note: one name of a view matches nothing here: " + note)
     if failures:
         print("\n".join(failures))
         return 1
