@@ -10,6 +10,7 @@
 #include <Mintow/BaseList.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 using mintow::Allocate;
@@ -19,6 +20,10 @@ using mintow::MoveBytes;
 using mintow::Release;
 
 namespace {
+
+// The payload sizes of the common small items, which the assignment copies with a size known at
+// compile time: half a 64-bit word, one, two and four words.
+constexpr std::size_t kWord = sizeof(std::uint64_t);
 
 inline std::size_t Bytes(std::int32_t itemSize) {
     return static_cast<std::size_t>(itemSize);
@@ -183,18 +188,18 @@ CBaseList& CBaseList::operator=(const CBaseList& other) {
             node = following;
         }
     };
-    switch (itemSize) {
-    case 4:
-        overwrite(std::integral_constant<std::size_t, 4>());
+    switch (bytes) {
+    case kWord / 2:
+        overwrite(std::integral_constant<std::size_t, kWord / 2>());
         break;
-    case 8:
-        overwrite(std::integral_constant<std::size_t, 8>());
+    case kWord:
+        overwrite(std::integral_constant<std::size_t, kWord>());
         break;
-    case 16:
-        overwrite(std::integral_constant<std::size_t, 16>());
+    case 2 * kWord:
+        overwrite(std::integral_constant<std::size_t, 2 * kWord>());
         break;
-    case 32:
-        overwrite(std::integral_constant<std::size_t, 32>());
+    case 4 * kWord:
+        overwrite(std::integral_constant<std::size_t, 4 * kWord>());
         break;
     default:
         overwrite(bytes);

@@ -4,6 +4,7 @@
 
 // Any standard header brings in the standard library's configuration, which defines the
 // hardening macros tested below.
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -70,101 +71,126 @@
 namespace Mintow {
 namespace detail {
 
-// The compiler's spelling of this function, which names C: the one portable way to have a type's
-// name without run-time type information.
+// The compiler's spelling of Signature<C>(), which names C: the one portable way to have a
+// type's name without run-time type information. A type of its own, so that it cannot be passed
+// where the failure routine takes the call's name or its message.
+struct TypeSignature {
+    const char* text;
+};
+
 template <class C>
-const char* Signature() noexcept {
+TypeSignature Signature() noexcept {
 #if defined(_MSC_VER) && !defined(__clang__)
-    return __FUNCSIG__;
+    return TypeSignature{static_cast<const char*>(__FUNCSIG__)};
 #else
-    return __PRETTY_FUNCTION__;
+    return TypeSignature{static_cast<const char*>(__PRETTY_FUNCTION__)};
 #endif
 }
 
-// Appends text to a line of `size` bytes filled up to `used`, dropping what does not fit.
-inline void AppendText(char* line, std::size_t size, std::size_t& used, const char* text,
-                       std::size_t length) noexcept {
-    for (std::size_t i = 0; i < length && used + 1 < size; ++i) {
-        line[used++] = text[i];
-    }
-    line[used] = '\0';
+// Where `text` starts with `prefix`, the character after it; otherwise null.
+inline const char* After(const char* text, const char* prefix) noexcept {
+    const std::size_t length = std::strlen(prefix);
+    return std::strncmp(text, prefix, length) == 0 ? text + length : nullptr;
 }
 
-inline void AppendNumber(char* line, std::size_t size, std::size_t& used,
-                         long long value) noexcept {
-    char digits[24];
-    std::size_t n = 0;
-    // Negated as unsigned, so that the most negative value survives.
-    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
-    do {
-        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) {
-        digits[sizeof digits - 1 - n++] = '-';
-    }
-    AppendText(line, size, used, digits + sizeof digits - n, n);
-}
+// The failure line, built in place: the failure routine allocates nothing. What does not fit is
+// dropped; the buffer always holds a terminated string.
+struct FailureLine {
+    static constexpr std::size_t kCapacity = 512;
 
-// The type that Signature<C>() names, as g++, clang and MSVC spell it: after "C = " up to the
-// closing bracket or the next parameter, or between "Signature<" and ">(void)".
-inline void AppendTypeName(char* line, std::size_t size, std::size_t& used,
-                           const char* signature) noexcept {
-    const char* start = signature;
-    const char* end = nullptr;
-    for (const char* p = signature; *p != '\0'; ++p) {
-        if (p[0] == 'C' && p[1] == ' ' && p[2] == '=' && p[3] == ' ') {
-            start = p + 4;
-            int depth = 0;
-            for (end = start; *end != '\0'; ++end) {
-                if (*end == '<' || *end == '(' || *end == '[') {
-                    ++depth;
-                } else if ((*end == '>' || *end == ')' || *end == ']') && depth-- == 0) {
-                    break;
-                } else if (*end == ';' && depth == 0) {
-                    break;
+    void Append(const char* text, std::size_t length) noexcept {
+        // Through the pointer: `used` stays below the capacity, which the loop tests.
+        char* const out = buffer.data();
+        for (std::size_t i = 0; i < length && used + 1 < kCapacity; ++i) {
+            out[used++] = text[i];
+        }
+        out[used] = '\0';
+    }
+    void Append(const char* text) noexcept { Append(text, std::strlen(text)); }
+
+    void AppendNumber(long long value) noexcept {
+        constexpr unsigned long long kBase = 10;
+        if (value < 0) {
+            Append("-", 1);
+        }
+        // Negated as unsigned, so that the most negative value survives.
+        const unsigned long long magnitude = value < 0
+                                                 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+        // The place of the leading digit, then each digit from there down.
+        unsigned long long place = 1;
+        while (magnitude / place >= kBase) {
+            place *= kBase;
+        }
+        for (; place != 0; place /= kBase) {
+            const char digit = static_cast<char>('0' + magnitude / place % kBase);
+            Append(&digit, 1);
+        }
+    }
+
+    // The type that a signature names, as g++, clang and MSVC spell it: after "C = " up to the
+    // closing bracket or the next parameter, or between "Signature<" and ">(void)".
+    void AppendTypeName(TypeSignature signature) noexcept {
+        const char* start = signature.text;
+        const char* end = nullptr;
+        for (const char* p = signature.text; *p != '\0'; ++p) {
+            if (const char* name = After(p, "C = ")) {
+                start = name;
+                int depth = 0;
+                for (end = start; *end != '\0'; ++end) {
+                    const bool closing = *end == '>' || *end == ')' || *end == ']';
+                    if (depth == 0 && (closing || *end == ';')) {
+                        break;
+                    }
+                    if (*end == '<' || *end == '(' || *end == '[') {
+                        ++depth;
+                    } else if (closing) {
+                        --depth;
+                    }
                 }
+                break;
             }
-            break;
-        }
-        if (std::strncmp(p, "Signature<", 10) == 0) {
-            start = p + 10;
-            for (end = start; *end != '\0' && std::strncmp(end, ">(void)", 7) != 0; ++end) {
+            if (const char* name = After(p, "Signature<")) {
+                start = name;
+                for (end = start; *end != '\0' && After(end, ">(void)") == nullptr; ++end) {
+                }
+                break;
             }
-            break;
         }
+        if (end == nullptr) {
+            end = start + std::strlen(start);
+        }
+        Append(start, static_cast<std::size_t>(end - start));
     }
-    if (end == nullptr) {
-        end = start + std::strlen(start);
-    }
-    AppendText(line, size, used, start, static_cast<std::size_t>(end - start));
-}
+
+    std::array<char, kCapacity> buffer{};
+    std::size_t used = 0;
+};
 
 // Prints "Mintow: <container>::<call>: <message>" as one line to stderr, %1 and %2 in the message
 // replaced by the two values, and aborts. Out of line and cold: the checked calls keep only a
 // test and a call on their path.
-[[noreturn]] MINTOW_DETAIL_COLD inline void CheckFailed(const char* signature, const char* call,
+[[noreturn]] MINTOW_DETAIL_COLD inline void CheckFailed(TypeSignature container, const char* call,
                                                         const char* message, long long first,
                                                         long long second) noexcept {
-    char line[512];
-    std::size_t used = 0;
-    AppendText(line, sizeof line, used, "Mintow: ", 8);
-    AppendTypeName(line, sizeof line, used, signature);
-    AppendText(line, sizeof line, used, "::", 2);
-    AppendText(line, sizeof line, used, call, std::strlen(call));
-    AppendText(line, sizeof line, used, ": ", 2);
+    FailureLine line;
+    line.Append("Mintow: ");
+    line.AppendTypeName(container);
+    line.Append("::");
+    line.Append(call);
+    line.Append(": ");
     for (const char* p = message; *p != '\0'; ++p) {
         if (p[0] == '%' && (p[1] == '1' || p[1] == '2')) {
-            AppendNumber(line, sizeof line, used, p[1] == '1' ? first : second);
+            line.AppendNumber(p[1] == '1' ? first : second);
             ++p;
         } else {
-            AppendText(line, sizeof line, used, p, 1);
+            line.Append(p, 1);
         }
     }
-    AppendText(line, sizeof line, used, "\n", 1);
-    std::fputs(line, stderr);
-    std::fflush(stderr);
+    line.Append("\n");
+    // Nothing is left to do when stderr fails: the program stops either way.
+    static_cast<void>(std::fputs(line.buffer.data(), stderr));
+    static_cast<void>(std::fflush(stderr));
     std::abort();
 }
 

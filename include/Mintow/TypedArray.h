@@ -7,6 +7,7 @@
 #include <Mintow/TypedCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -321,11 +322,11 @@ public:
             std::memset(static_cast<void*>(std::addressof(item)), 0, sizeof(T));
             return -1;
         }
-        // Through a value, which the compiler keeps in registers: the item may be `item` itself,
-        // where one byte copy would overlap.
-        alignas(T) unsigned char value[sizeof(T)];
-        std::memcpy(value, block + index, sizeof(T));
-        std::memcpy(static_cast<void*>(std::addressof(item)), value, sizeof(T));
+        // Through a value, which the compiler keeps in registers (its zeroing is a dead store it
+        // drops): the item may be `item` itself, where one byte copy would overlap.
+        alignas(T) std::array<unsigned char, sizeof(T)> value{};
+        std::memcpy(value.data(), block + index, sizeof(T));
+        std::memcpy(static_cast<void*>(std::addressof(item)), value.data(), sizeof(T));
         return index;
     }
 

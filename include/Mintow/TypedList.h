@@ -6,6 +6,7 @@
 #include <Mintow/TypedCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -644,12 +645,13 @@ public:
             state.carry = state.rest;
             state.rest = state.rest->next;
             state.carry->next = nullptr;
-            int i = 0;
-            for (; state.runs[i] != nullptr; ++i) {
+            // Through the pointer: a free run always comes before the end (see Sorting::runs).
+            CListItem** run = state.runs.data();
+            for (; *run != nullptr; ++run) {
                 // The run in place holds the earlier items: it goes first, for stability.
-                state.carry = state.Merge(state.runs[i], state.carry, comp);
+                state.carry = state.Merge(*run, state.carry, comp);
             }
-            state.runs[i] = state.carry;
+            *run = state.carry;
             state.carry = nullptr;
         }
         for (CListItem*& run : state.runs) {
@@ -1022,7 +1024,10 @@ private:
         CTypedList& list;
         CListItem* rest;
         CListItem* carry = nullptr;
-        CListItem* runs[32] = {};
+        // Run i holds 2^i nodes: a count, an int32_t, fills at most the first 31, so the carry
+        // always finds a free run.
+        static constexpr std::size_t kRunCount = 32;
+        std::array<CListItem*, kRunCount> runs{};
         CListItem* left = nullptr;
         CListItem* right = nullptr;
         CListItem* merged = nullptr;
