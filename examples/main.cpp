@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // An example client: a typed array of 2-D points derived from CBaseArray by hand, the same array
-// through the library's CTypedArray<T>, and a list of records held in a CTypedList<T>.
+// through the library's CTypedArray<T>, a CBaseList of raw items walked by its nodes, and a list
+// of records held in a CTypedList<T>. The API reference shows the parts between the "// [name]"
+// marker lines.
 #include <Mintow/BaseArray.h>
+#include <Mintow/BaseList.h>
 #include <Mintow/TypedArray.h>
 #include <Mintow/TypedList.h>
 
@@ -18,6 +21,7 @@ struct Point {
     double y;
 };
 
+// [derived array]
 // The pattern the base class is made for: supply the item size, wrap the byte operations in
 // typed calls.
 class CPointArray : public CBaseArray {
@@ -30,6 +34,7 @@ public:
     bool Get(std::int32_t index, Point& p) const { return GetItemAt(index, &p) >= 0; }
     Point* At(std::int32_t index) { return static_cast<Point*>(GetItemDataAddress(index)); }
 };
+// [derived array]
 
 struct Record {
     std::int32_t id;
@@ -92,6 +97,7 @@ int main() {
     Print("a typed clone", copy);
     std::sort(copy.begin(), copy.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
     Print("sorted by y", copy);
+    // [typed array]
     // Bulk loads: push_back grows geometrically, so one item at a time is cheap; reserve takes
     // the block up front.
     CTypedArray<Point> grid;
@@ -106,6 +112,7 @@ int main() {
                 grid.size(), grid.capacity(), grid.back().x, grid.back().y);
     CTypedArray<Point> moved(std::move(grid));
     std::printf("%-31s %zu and %zu items\n", "moved, not copied:", grid.size(), moved.size());
+    // [typed array]
 
     try {
         points.SetSize(INT32_MAX);
@@ -114,6 +121,25 @@ int main() {
                     points.GetCount());
     }
 
+    // [raw list]
+    // A list used directly: the item size is given at construction, items go in and out as
+    // bytes, and the client walks the nodes.
+    CBaseList raw(sizeof(std::int32_t));
+    for (std::int32_t n = 1; n <= 3; ++n) {
+        raw.AddItem(&n);
+    }
+    std::int32_t zero = 0;
+    raw.InsertHeaderItem(&zero);
+    std::printf("%-31s count %d:", "a raw list", raw.GetCount());
+    for (CListItem* node = raw.GetHeader(); node != nullptr; node = node->GetNext()) {
+        std::int32_t n = 0;
+        raw.GetItemData(node, &n);
+        std::printf(" %d", n);
+    }
+    std::printf("\n");
+    // [raw list]
+
+    // [typed list]
     CTypedList<Record> records{{2, "beta"}};
     records.push_front(Record{1, "alpha"});
     CListItem* last = records.AddItem(Record{4, "delta"});
@@ -127,5 +153,6 @@ int main() {
     }
     std::printf("removed both ends and a middle node\n");
     PrintBothWays(records);
+    // [typed list]
     return 0;
 }
