@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The README's first example: one typed array and one typed list, compiled and run as a test so
-// that the README's copy of these lines cannot drift from code that builds. Kept compact, as it is shown.
+// that the README's copy of these lines cannot drift from code that builds. It is kept compact,
+// as it is shown, so clang-format leaves it alone.
 // clang-format off
 // [quickstart]
 #include <Mintow/TypedArray.h>
