@@ -30,7 +30,6 @@ set(DOXYGEN_ALWAYS_DETAILED_SEC YES)
 set(DOXYGEN_INLINE_INHERITED_MEMB NO)
 # A class page opens with its overview; members stand in their named groups (\name).
 set(DOXYGEN_LAYOUT_FILE ${PROJECT_SOURCE_DIR}/docs/DoxygenLayout.xml)
-set(DOXYGEN_DISTRIBUTE_GROUP_DOC YES)
 # Internal names stay out of the client pages: the detail namespace of the typed headers and the
 # class layout (\cond MINTOW_LAYOUT).
 set(DOXYGEN_EXCLUDE_SYMBOLS Mintow::detail Mintow::detail::* detail)

@@ -33,7 +33,9 @@ public:
     /// Releases the payload.
     ~CListItem();
 
+    /// Not copyable: a node does not know the size of its payload.
     CListItem(const CListItem&) = delete;
+    /// Not assignable, for the same reason.
     CListItem& operator=(const CListItem&) = delete;
     /// @}
 
