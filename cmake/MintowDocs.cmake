@@ -30,9 +30,9 @@ set(DOXYGEN_ALWAYS_DETAILED_SEC YES)
 set(DOXYGEN_INLINE_INHERITED_MEMB NO)
 # A class page opens with its overview; members stand in their named groups (\name).
 set(DOXYGEN_LAYOUT_FILE ${PROJECT_SOURCE_DIR}/docs/DoxygenLayout.xml)
-# Internal names stay out of the client pages: the detail namespace of the typed headers and the
-# class layout (\cond MINTOW_LAYOUT).
-set(DOXYGEN_EXCLUDE_SYMBOLS Mintow::detail Mintow::detail::* detail)
+# Internal names stay out of the client pages: the detail namespace of the typed headers, their
+# MINTOW_DETAIL_ macros and the classes' layout fields (\cond MINTOW_LAYOUT).
+set(DOXYGEN_EXCLUDE_SYMBOLS Mintow::detail Mintow::detail::* detail MINTOW_DETAIL_*)
 set(DOXYGEN_HIDE_FRIEND_COMPOUNDS YES)
 set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/docs/mainpage.md)
 set(DOXYGEN_EXAMPLE_PATH ${PROJECT_SOURCE_DIR}/examples)
