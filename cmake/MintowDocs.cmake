@@ -33,6 +33,11 @@ set(DOXYGEN_LAYOUT_FILE ${PROJECT_SOURCE_DIR}/docs/DoxygenLayout.xml)
 # Internal names stay out of the client pages: the detail namespace of the typed headers, their
 # MINTOW_DETAIL_ macros and the classes' layout fields (\cond MINTOW_LAYOUT).
 set(DOXYGEN_EXCLUDE_SYMBOLS Mintow::detail Mintow::detail::* detail MINTOW_DETAIL_*)
+# A class's internal base is dropped from its base list, which the diagrams draw.
+find_program(MINTOW_PERL perl REQUIRED)
+mark_as_advanced(MINTOW_PERL)
+# Doxygen runs in the source tree (WORKING_DIRECTORY below), so the script's path is relative.
+set(DOXYGEN_INPUT_FILTER "${MINTOW_PERL} cmake/MintowDoxygenFilter.pl")
 set(DOXYGEN_HIDE_FRIEND_COMPOUNDS YES)
 set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/docs/mainpage.md)
 set(DOXYGEN_EXAMPLE_PATH ${PROJECT_SOURCE_DIR}/examples)
