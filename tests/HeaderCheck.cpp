@@ -8,8 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
+#include <iterator>
+#include <vector>
 
-// The templates' members compile only when instantiated: instantiate them all here.
+// The templates' members compile only when instantiated: instantiate them all here, so that
+// the warnings here and clang-tidy (which CI runs over this file) see every line of their code.
 namespace {
 struct CheckedItem {
     short a;
@@ -56,5 +60,22 @@ void FillEvery(CTypedArray<int>& items, int value) {
     }
     for (std::int32_t i = 0; i < items.GetCount(); ++i) {
         items[i] += value;
+    }
+}
+
+// Member templates are instantiated only where they are used: each once, the range
+// constructors with a forward and with a single-pass range, whose paths differ.
+void UseMemberTemplates(std::istream& in);
+void UseMemberTemplates(std::istream& in) {
+    const std::vector<CheckedItem> items{{1, 2.0}, {3, 4.0}};
+    CTypedArray<CheckedItem> array(items.begin(), items.end());
+    const CTypedList<CheckedItem> list(items.begin(), items.end());
+    const CTypedArray<int> readArray{std::istream_iterator<int>(in), std::istream_iterator<int>()};
+    const CTypedList<int> readList{std::istream_iterator<int>(in), std::istream_iterator<int>()};
+    const CTypedArray<CheckedItem> copy(array);
+    array.CloneFrom(&copy);
+    CTypedList<CheckedItem> walked;
+    for (CTypedList<CheckedItem>::const_iterator at = list.begin(); at != list.end(); ++at) {
+        walked.push_back(*at);
     }
 }

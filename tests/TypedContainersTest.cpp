@@ -21,11 +21,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-using namespace testsupport;
-
-// A typed container and the standard container it is measured against, for any item type.
+// A typed container and the standard container it is measured against, for any item type. Named
+// outside the anonymous namespace, so that the test names read
+// TypedContainersTest.<case><ArrayKind> in CTest.
 struct ArrayKind {
     template <class T>
     using Container = CTypedArray<T>;
@@ -39,18 +37,24 @@ struct ListKind {
     using Standard = std::list<T>;
 };
 
+namespace {
+
+using namespace testsupport;
+
 template <class Kind>
 class TypedContainersTest : public ::testing::Test {};
 
-// The cases are named TypedContainersTest/Array.<case> and TypedContainersTest/List.<case>.
-struct KindName {
+// The suites are numbered, as GoogleTest's default names them and as CMake's test discovery
+// reads typed suites; the generator is named only because an empty variadic macro argument is
+// not standard C++ (clang warns).
+struct Numbered {
     template <class Kind>
-    static std::string GetName(int) {
-        return std::is_same<Kind, ArrayKind>::value ? "Array" : "List";
+    static std::string GetName(int i) {
+        return std::to_string(i);
     }
 };
 using Kinds = ::testing::Types<ArrayKind, ListKind>;
-TYPED_TEST_SUITE(TypedContainersTest, Kinds, KindName);
+TYPED_TEST_SUITE(TypedContainersTest, Kinds, Numbered);
 
 // Inserting and erasing at given places in a container and in its standard counterpart: the
 // returned iterators and the items must agree.

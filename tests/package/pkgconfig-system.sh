@@ -3,9 +3,9 @@
 # mintow.pc as a distribution package installs it, staged with DESTDIR: for a system prefix the
 # flags hold no system directory, and an absolute libdir is written as given.
 #
-#   pkgconfig-system.sh CMAKE SOURCE_DIR WORK_DIR
+#   pkgconfig-system.sh CMAKE SOURCE_DIR WORK_DIR [WARNINGS_AS_ERRORS]
 set -eu
-cmake=$1 source=$2 work=$3
+cmake=$1 source=$2 work=$3 werror=${4:-OFF}
 build=$work/build
 # Only the staged files count, read with the system-directory filtering on.
 unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_ALLOW_SYSTEM_CFLAGS PKG_CONFIG_ALLOW_SYSTEM_LIBS
@@ -31,7 +31,7 @@ stage() {
     prefix=$1
     shift
     "$cmake" -S "$source" -B "$build" -DCMAKE_INSTALL_PREFIX="$prefix" -DMINTOW_BUILD_TESTS=OFF \
-        -DMINTOW_BUILD_EXAMPLES=OFF "$@" >"$work/configure.log" 2>&1 ||
+        -DMINTOW_BUILD_EXAMPLES=OFF -DMINTOW_WARNINGS_AS_ERRORS="$werror" "$@" >"$work/configure.log" 2>&1 ||
         { cat "$work/configure.log" >&2; exit 1; }
     "$cmake" --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
     rm -rf "$work/stage"
