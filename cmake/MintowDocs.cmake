@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
-# The API reference, target `docs`: HTML from the `///` comments of the public headers, written to
-# <build>/api/html. Any warning fails the build: an undocumented public or protected member, a
-# broken reference or a malformed command.
+# The API reference, target `docs`: HTML from the `///` comments of the public headers and the
+# main page docs/mainpage.md, with examples taken from examples/, written to <build>/api/html and
+# installed under the documentation directory. Any warning fails the build: an undocumented public
+# or protected member, a broken reference or a malformed command. A check afterwards fails it too
+# when the main page or a container's page has lost its overview or its example.
 find_package(Doxygen REQUIRED)
 
 set(DOXYGEN_PROJECT_NAME Mintow)
@@ -24,7 +26,23 @@ set(DOXYGEN_HIDE_UNDOC_RELATIONS YES)
 set(DOXYGEN_JAVADOC_AUTOBRIEF YES)
 set(DOXYGEN_REPEAT_BRIEF YES)
 set(DOXYGEN_ALWAYS_DETAILED_SEC YES)
-set(DOXYGEN_INLINE_INHERITED_MEMB YES)
+# Inherited members are listed once, on the base's page; a derived page links there.
+set(DOXYGEN_INLINE_INHERITED_MEMB NO)
+# A class page opens with its overview; members stand in their named groups (\name).
+set(DOXYGEN_LAYOUT_FILE ${PROJECT_SOURCE_DIR}/docs/DoxygenLayout.xml)
+# Internal names stay out of the client pages: the detail namespace of the typed headers, their
+# MINTOW_DETAIL_ macros and the classes' layout fields (\cond MINTOW_LAYOUT).
+set(DOXYGEN_EXCLUDE_SYMBOLS Mintow::detail Mintow::detail::* detail MINTOW_DETAIL_*)
+# A class's internal base is dropped from its base list, which the diagrams draw.
+find_program(MINTOW_PERL perl REQUIRED)
+mark_as_advanced(MINTOW_PERL)
+# Doxygen runs in the source tree (WORKING_DIRECTORY below), so the script's path is relative.
+set(DOXYGEN_INPUT_FILTER "${MINTOW_PERL} cmake/MintowDoxygenFilter.pl")
+set(DOXYGEN_HIDE_FRIEND_COMPOUNDS YES)
+set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/docs/mainpage.md)
+set(DOXYGEN_EXAMPLE_PATH ${PROJECT_SOURCE_DIR}/examples)
+set(DOXYGEN_EXAMPLE_PATTERNS *.cpp)
+set(DOXYGEN_HTML_TIMESTAMP NO)
 set(DOXYGEN_SORT_MEMBER_DOCS NO)
 set(DOXYGEN_FULL_PATH_NAMES YES)
 set(DOXYGEN_STRIP_FROM_PATH ${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/include)
@@ -39,6 +57,16 @@ set(DOXYGEN_INCLUDE_PATH ${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/inc
 
 # Every public header, including the generated Version.h; Export.h holds only the export macros.
 file(GLOB mintow_public_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/Mintow/*.h)
-doxygen_add_docs(docs ${mintow_public_headers} ${PROJECT_BINARY_DIR}/include/Mintow/Version.h
+doxygen_add_docs(docs ${PROJECT_SOURCE_DIR}/docs/mainpage.md ${PROJECT_SOURCE_DIR}/docs/examples.dox
+    ${mintow_public_headers} ${PROJECT_BINARY_DIR}/include/Mintow/Version.h
+    ALL
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     COMMENT "API reference in ${PROJECT_BINARY_DIR}/api/html")
+add_custom_command(TARGET docs POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DHTML=${PROJECT_BINARY_DIR}/api/html
+        -P ${PROJECT_SOURCE_DIR}/cmake/MintowDocsCheck.cmake
+    COMMENT "Checking the API reference's pages")
+if(MINTOW_INSTALL)
+    install(DIRECTORY ${PROJECT_BINARY_DIR}/api/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html
+        COMPONENT Development)
+endif()

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // An example client: a typed array of 2-D points derived from CBaseArray by hand, the same array
-// through the library's CTypedArray<T>, and a list of records held in a CTypedList<T>.
+// through the library's CTypedArray<T>, a CBaseList of raw items walked by its nodes, and a list
+// of records held in a CTypedList<T>. The API reference shows the parts between the "// [name]"
+// marker lines.
 #include <Mintow/BaseArray.h>
+#include <Mintow/BaseList.h>
 #include <Mintow/TypedArray.h>
 #include <Mintow/TypedList.h>
 
@@ -18,6 +21,7 @@ struct Point {
     double y;
 };
 
+// [derived array]
 // The pattern the base class is made for: supply the item size, wrap the byte operations in
 // typed calls.
 class CPointArray : public CBaseArray {
@@ -30,6 +34,7 @@ public:
     bool Get(std::int32_t index, Point& p) const { return GetItemAt(index, &p) >= 0; }
     Point* At(std::int32_t index) { return static_cast<Point*>(GetItemDataAddress(index)); }
 };
+// [derived array]
 
 struct Record {
     std::int32_t id;
@@ -69,6 +74,64 @@ static void PrintBothWays(CTypedList<Record>& list) {
     PrintRecords("backwards", Backwards(list.end()), Backwards(list.begin()));
 }
 
+// [typed array]
+// Bulk loads: push_back grows geometrically, so one item at a time is cheap; reserve takes
+// the block up front.
+static void BulkLoad() {
+    CTypedArray<Point> grid;
+    grid.reserve(1000);
+    for (int i = 0; i < 1000; ++i) {
+        grid.push_back(Point{double(i), 0});
+    }
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        grid[i].y = grid[i].x * 2;
+    }
+    std::printf("%-31s count %zu, capacity %zu, last (%g, %g)\n", "a thousand push_backs",
+                grid.size(), grid.capacity(), grid.back().x, grid.back().y);
+    CTypedArray<Point> moved(std::move(grid));
+    std::printf("%-31s %zu and %zu items\n", "moved, not copied:", grid.size(), moved.size());
+}
+// [typed array]
+
+// [raw list]
+// A list used directly: the item size is given at construction, items go in and out as
+// bytes, and the client walks the nodes.
+static void RawList() {
+    CBaseList raw(sizeof(std::int32_t));
+    for (std::int32_t n = 1; n <= 3; ++n) {
+        raw.AddItem(&n);
+    }
+    std::int32_t zero = 0;
+    raw.InsertHeaderItem(&zero);
+    std::printf("%-31s count %d:", "a raw list", raw.GetCount());
+    for (CListItem* node = raw.GetHeader(); node != nullptr; node = node->GetNext()) {
+        std::int32_t n = 0;
+        raw.GetItemData(node, &n);
+        std::printf(" %d", n);
+    }
+    std::printf("\n");
+}
+// [raw list]
+
+// [typed list]
+// A list of records: both ends, an insertion beside a node, and removal while walking.
+static void Records() {
+    CTypedList<Record> records{{2, "beta"}};
+    records.push_front(Record{1, "alpha"});
+    CListItem* last = records.AddItem(Record{4, "delta"});
+    records.insert(records.GetIterator(last), Record{3, "gamma"});
+    PrintBothWays(records);
+    records.pop_front();
+    records.pop_back();
+    // Removing while walking: erase returns the iterator after the removed item.
+    for (CTypedList<Record>::iterator it = records.begin(); it != records.end();) {
+        it = it->id == 3 ? records.erase(it) : std::next(it);
+    }
+    std::printf("removed both ends and a middle node\n");
+    PrintBothWays(records);
+}
+// [typed list]
+
 int main() {
     CPointArray points;
     for (int i = 0; i < 3; ++i) {
@@ -92,20 +155,7 @@ int main() {
     Print("a typed clone", copy);
     std::sort(copy.begin(), copy.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
     Print("sorted by y", copy);
-    // Bulk loads: push_back grows geometrically, so one item at a time is cheap; reserve takes
-    // the block up front.
-    CTypedArray<Point> grid;
-    grid.reserve(1000);
-    for (int i = 0; i < 1000; ++i) {
-        grid.push_back(Point{double(i), 0});
-    }
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-        grid[i].y = grid[i].x * 2;
-    }
-    std::printf("%-31s count %zu, capacity %zu, last (%g, %g)\n", "a thousand push_backs",
-                grid.size(), grid.capacity(), grid.back().x, grid.back().y);
-    CTypedArray<Point> moved(std::move(grid));
-    std::printf("%-31s %zu and %zu items\n", "moved, not copied:", grid.size(), moved.size());
+    BulkLoad();
 
     try {
         points.SetSize(INT32_MAX);
@@ -114,18 +164,7 @@ int main() {
                     points.GetCount());
     }
 
-    CTypedList<Record> records{{2, "beta"}};
-    records.push_front(Record{1, "alpha"});
-    CListItem* last = records.AddItem(Record{4, "delta"});
-    records.insert(records.GetIterator(last), Record{3, "gamma"});
-    PrintBothWays(records);
-    records.pop_front();
-    records.pop_back();
-    // Removing while walking: erase returns the iterator after the removed item.
-    for (CTypedList<Record>::iterator it = records.begin(); it != records.end();) {
-        it = it->id == 3 ? records.erase(it) : std::next(it);
-    }
-    std::printf("removed both ends and a middle node\n");
-    PrintBothWays(records);
+    RawList();
+    Records();
     return 0;
 }

@@ -25,6 +25,7 @@
 ///   or SetData ever lowers the capacity;
 /// - items are moved as bytes; no constructor or destructor ever runs on them.
 ///
+/// \anchor array_out_of_memory
 /// Out of memory: the only exception any member lets out is std::bad_alloc, whose what() reads
 /// "bad allocation". It is thrown when the allocator fails and when a slot or byte count that a
 /// request needs does not fit in a signed 32-bit integer. Each operation below states the state
@@ -44,10 +45,22 @@
 /// room for s bytes and may be an item of this array.
 ///
 /// Not thread-safe: callers serialise all access to one array.
+///
+/// \par Example
+/// A typed array derived by hand: it supplies the item size and wraps the item operations.
+/// \snippet main.cpp derived array
 class MINTOW_EXPORT CBaseArray {
 public:
-    /// Free slots added by every growth beyond the capacity.
+    /// \name Growth
+    /// @{
+
+    /// The number of free slots, 10, that every growth beyond the capacity adds: a request for n
+    /// items in an array of smaller capacity takes a block of n + GROWTH_SLACK slots.
     enum : std::int32_t { GROWTH_SLACK = 10 };
+    /// @}
+
+    /// \name Construction, copying and destruction
+    /// @{
 
     /// An empty array with no block. Allocates nothing.
     CBaseArray();
@@ -64,6 +77,10 @@ public:
     /// new block before releasing the old one: on std::bad_alloc this array is exactly as it was.
     /// Assigning an array to itself changes nothing.
     CBaseArray& operator=(const CBaseArray& other);
+    /// @}
+
+    /// \name Item size and contents
+    /// @{
 
     /// The size of one item in bytes; 0 in the base class. Each operation asks for it at most
     /// once (the copy constructor asks other), so an override need not be cheap.
@@ -76,6 +93,10 @@ public:
     std::int32_t GetCount() const;
     /// The number of items (the same as GetCount).
     std::int32_t GetSize() const;
+    /// @}
+
+    /// \name Changing the items
+    /// @{
 
     /// Sets the number of items and returns the count afterwards.
     /// - newSize < 0: refused; returns the unchanged count.
@@ -109,8 +130,14 @@ public:
 
     /// Releases the block: no block, no items, capacity 0.
     void RemoveAll();
+    /// @}
 
 protected:
+    /// \name Item operations for derived arrays
+    /// A derived typed array wraps these in typed calls; `item` and `buffer` follow
+    /// \ref array_item_aliasing "the aliasing rule".
+    /// @{
+
     /// Appends a copy of s bytes from `item` and returns its index, the count before the call.
     /// On std::bad_alloc nothing changed.
     /// \par Aliasing
@@ -147,10 +174,14 @@ protected:
     /// The address of the item at `index` in place, or null for an invalid index. With s == 0
     /// every valid index gives the block's address.
     void* GetItemDataAddress(std::int32_t index) const;
+    /// @}
 
+    // The published layout, left out of the reference: the members above keep the guarantees.
+    /// \cond MINTOW_LAYOUT
     unsigned char* data;   ///< the block, owned; null while the array holds none
     std::int32_t capacity; ///< item slots in the block
     std::int32_t count;    ///< items in use, in slots 0 to count - 1
+    /// \endcond
 
 private:
     /// Releases the block and nulls `data`, leaving capacity and count as they were. No member

@@ -17,8 +17,15 @@ class CTypedList;
 /// A node made directly through the constructor belongs to no list (no operation links it) and
 /// lives until it is destroyed. Nodes cannot be copied: a node does not know the size of its
 /// payload, and a shallow copy would release one payload twice.
+///
+/// \par Example
+/// Walking a list: from the header along GetNext() until null.
+/// \snippet main.cpp raw list
 class MINTOW_EXPORT CListItem {
 public:
+    /// \name Construction and destruction
+    /// @{
+
     /// A node in no list, with null links and an uninitialised payload of dataSize bytes.
     /// Throws std::bad_alloc when the payload cannot be had, also for a negative dataSize.
     explicit CListItem(std::int32_t dataSize);
@@ -26,13 +33,20 @@ public:
     /// Releases the payload.
     ~CListItem();
 
+    /// Not copyable: a node does not know the size of its payload.
     CListItem(const CListItem&) = delete;
+    /// Not assignable, for the same reason.
     CListItem& operator=(const CListItem&) = delete;
+    /// @}
+
+    /// \name Links
+    /// @{
 
     /// The node after this one, or null for the last node.
     CListItem* GetNext();
     /// The node before this one, or null for the first node.
     CListItem* GetPrev();
+    /// @}
 
 private:
     friend class CBaseList;
@@ -66,8 +80,14 @@ private:
 ///   destroys or frees a linked node itself.
 ///
 /// Not thread-safe: callers serialise all access to one list and its nodes.
+///
+/// \par Example
+/// \snippet main.cpp raw list
 class MINTOW_EXPORT CBaseList {
 public:
+    /// \name Construction, copying and destruction
+    /// @{
+
     /// An empty list whose items are itemSize bytes each. Allocates nothing. A negative item size
     /// is accepted here, but every insertion into such a list fails with std::bad_alloc.
     explicit CBaseList(std::int32_t itemSize);
@@ -92,6 +112,12 @@ public:
 
     /// Releases every node still linked, as RemoveAll does.
     virtual ~CBaseList();
+    /// @}
+
+    /// \name Walking
+    /// From GetHeader() along CListItem::GetNext(), or from GetTail() along CListItem::GetPrev(),
+    /// until null.
+    /// @{
 
     /// The first node, or null when the list is empty.
     CListItem* GetHeader();
@@ -99,6 +125,12 @@ public:
     CListItem* GetTail();
     /// The number of nodes.
     std::int32_t GetCount();
+    /// @}
+
+    /// \name Insertion
+    /// Each takes two blocks, the node and its payload; on std::bad_alloc the list is as it was
+    /// (\ref list_out_of_memory "out of memory").
+    /// @{
 
     /// Makes a node holding a copy of `item`, links it just before `node` (becoming the header if
     /// `node` was) and returns it. The tail does not move.
@@ -118,6 +150,10 @@ public:
     /// On std::bad_alloc the list is as it was and `item` is unread (\ref list_out_of_memory "out
     /// of memory").
     CListItem* InsertHeaderItem(const void* item);
+    /// @}
+
+    /// \name Payloads
+    /// @{
 
     /// Overwrites the item of `node` with a copy of `item`, in the same payload block, and
     /// returns `node`.
@@ -126,6 +162,10 @@ public:
     void GetItemData(CListItem* node, void* buffer);
     /// The address of the payload of `node`, for reading and writing the item in place.
     void* GetItemData(CListItem* node);
+    /// @}
+
+    /// \name Removal
+    /// @{
 
     /// Unlinks and releases `node`; returns the count afterwards.
     std::int32_t RemoveItem(CListItem* node);
@@ -135,12 +175,16 @@ public:
     std::int32_t RemoveTail();
     /// Releases every node, from the tail towards the header.
     void RemoveAll();
+    /// @}
 
 protected:
+    // The published layout, left out of the reference: the members above keep the guarantees.
+    /// \cond MINTOW_LAYOUT
     CListItem* header;     ///< the first node; null when empty
     CListItem* tail;       ///< the last node; null when empty
     std::int32_t itemSize; ///< bytes in every payload and every copy in or out
     std::int32_t count;    ///< nodes linked
+    /// \endcond
 };
 
 #endif

@@ -1,0 +1,34 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Checks the .deb files of the package workflow: the runtime package holds the library, its
+# SONAME link and the licence and nothing else; the development package depends on exactly that
+# runtime and holds neither the versioned library nor its SONAME link.
+#   sh tests/package/check-debs.sh <build tree of the package preset>
+set -eu
+dir=$1/packages
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$1/CPackConfig.cmake")
+major=${version%%.*}
+set -- "$dir"/libmintow"$major"_"$version"-1_*.deb
+runtime=$1
+set -- "$dir"/libmintow-dev_"$version"-1_*.deb
+dev=$1
+fail() { echo "check-debs: $*" >&2; exit 1; }
+files() { dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$'; }
+
+library="/libMintow\\.so\\.$major(\\.$(echo "${version#*.}" | sed 's/\./\\./g'))?$"
+unexpected=$(files "$runtime" | grep -Ev "^\\./usr/lib/[^/]+$library" |
+    grep -Ev "^\\./usr/share/doc/(mintow/LICENSE|libmintow$major/(copyright|changelog\\.Debian\\.gz))\$" ||
+    true)
+unexpected=$(echo "$unexpected" | head -n 3)
+[ -z "$unexpected" ] || fail "$runtime holds more than the library and its licence: $unexpected"
+[ "$(files "$runtime" | grep -Ec "$library")" = 2 ] || fail "$runtime lacks the library"
+
+depends=$(dpkg-deb -f "$dev" Depends)
+[ "$depends" = "libmintow$major (= $version-1)" ] || fail "$dev depends on '$depends'"
+files "$dev" | grep -Eq "$library" && fail "$dev holds the runtime's library"
+for wanted in '/usr/include/Mintow/BaseArray\.h$' '/usr/lib/[^/]+/libMintow\.so$' \
+    '/cmake/Mintow/MintowConfig\.cmake$' '/pkgconfig/mintow\.pc$' \
+    '/usr/share/doc/mintow/(CHANGELOG|README)\.md$'; do
+    [ "$(files "$dev" | grep -Ec "$wanted")" -ge 1 ] || fail "$dev lacks $wanted"
+done
+echo "check-debs: libmintow$major and libmintow-dev $version-1 hold what they should"
