@@ -273,7 +273,11 @@ void AddWorkloads(std::vector<Workload>& out, const char* type) {
     array("ArrayFromContiguous", FromContiguous<Typed<T>>, FromContiguous<std::vector<T>>);
     array("ArrayAssign", AssignRow<Typed<T>>(), Assign<std::vector<T>>);
     array("ArrayInsertRange", InsertRangeRow<Typed<T>>(), InsertRange<std::vector<T>>);
-    array("ArrayPushBack", PushBack<Typed<T>, false>, PushBack<std::vector<T>, false>);
+    // More sizes here, for the growth plot.
+    out.push_back(
+        {named("ArrayPushBack"),
+         kGrowthSizes,
+         {{"Typed", PushBack<Typed<T>, false>}, {"Vector", PushBack<std::vector<T>, false>}}});
     array("ArrayPushBackReserved", PushBack<Typed<T>, true>, PushBack<std::vector<T>, true>);
     array("ArrayCopyConstruct", CopyConstruct<Typed<T>>, CopyConstruct<std::vector<T>>);
     list("ListAssignSameLength", ListAssignSameLength<TypedList<T>>,

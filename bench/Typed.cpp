@@ -271,7 +271,6 @@ auto AssignAt = [](std::vector<Item>& array, std::int32_t i, const Item& item) {
 auto NoPreparation = [](auto&, std::int32_t) {};
 auto Reserve = [](auto& array, std::int32_t n) { array.reserve(static_cast<std::size_t>(n)); };
 auto PushBack = [](auto& array, const Item& item) { array.push_back(item); };
-auto AddItem = [](TypedArray& array, const Item& item) { array.AddItem(item); };
 
 void GetTyped(benchmark::State& state) {
     CopyOut<TypedArray>(state, GetItemAt);
@@ -299,14 +298,6 @@ void ReservedInline(benchmark::State& state) {
 
 void ReservedVector(benchmark::State& state) {
     Appends<std::vector<Item>>(state, Reserve, PushBack);
-}
-
-void PushBackTyped(benchmark::State& state) {
-    Appends<TypedArray>(state, NoPreparation, PushBack);
-}
-
-void PushBackAddItem(benchmark::State& state) {
-    Appends<TypedArray>(state, NoPreparation, AddItem);
 }
 
 // The hand-written list walk: the links and the payload read as fields.
@@ -350,9 +341,6 @@ std::vector<Workload> TypedWorkloads() {
          {{"Typed", Walk<TypedArray>},
           {"Inline", Walk<Block>},
           {"Vector", Walk<std::vector<Item>>}}},
-        {"TypedPushBack",
-         kGrowthSizes,
-         {{"Typed", PushBackTyped}, {"AddItem", PushBackAddItem}, {"Vector", PushBackVector}}},
         {"TypedListWalk",
          kSizes,
          {{"Typed", Walk<TypedList>}, {"Inline", ListWalkInline}, {"List", Walk<std::list<Item>>}}},
