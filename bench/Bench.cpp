@@ -32,7 +32,12 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("compiler", "g++ " __VERSION__);
 #endif
 #if MINTOW_BENCH_CHECKED
-    benchmark::AddCustomContext("mode", "checked (MINTOW_ASSERTIONS)");
+#if __has_include(<Mintow/Assertions.h>)
+    benchmark::AddCustomContext("mode", "checked: MINTOW_ASSERTIONS is 1");
+#else
+    benchmark::AddCustomContext("mode", "not checked: MINTOW_ASSERTIONS is defined, but the "
+                                        "typed headers built against have no checked mode");
+#endif
     const std::vector<std::vector<bench::Workload>> all{bench::TypedWorkloads()};
 #else
     const std::vector<std::vector<bench::Workload>> all{
