@@ -24,7 +24,9 @@ using TypedList = CTypedList<Item>;
 
 // ---- The hand-written code: a plain block with the array's rules (checked indices, a refused
 // index reads as a zero item, free slots zero, growth out of line), plain nodes with the list's
-// (a node and its payload allocated apart, the 32-bit count checked). The members that the
+// (a node and its payload allocated apart, the 32-bit count checked). Items are copied as a
+// client copies a T of known size, by memcpy or assignment, which the compiler turns into
+// plain loads and stores: a memmove of more than 16 bytes would be a C library call. The members that the
 // workloads call carry the typed wrappers' names, so that one template serves every row.
 
 using benchfloor::kMaxCount;
@@ -64,7 +66,7 @@ public:
             std::memset(&item, 0, sizeof(Item));
             return -1;
         }
-        std::memmove(&item, &items_[index], sizeof(Item));
+        std::memcpy(&item, &items_[index], sizeof(Item));
         return index;
     }
 
@@ -75,7 +77,7 @@ public:
         if (index >= count_) {
             return SetBeyond(index, item);
         }
-        std::memmove(&items_[index], &item, sizeof(Item));
+        items_[index] = item;
         return index;
     }
 
