@@ -102,6 +102,16 @@ struct HasRangeInsert<C, It,
                           std::declval<C&>().begin(), std::declval<It>(), std::declval<It>()))>>
     : std::true_type {};
 
+template <class T>
+const T* Begin(const std::vector<T>& items) {
+    return items.data();
+}
+
+template <class T>
+const T* End(const std::vector<T>& items) {
+    return items.data() + items.size();
+}
+
 template <class C>
 void Escape(C& container) {
     benchmark::DoNotOptimize(container.data());
@@ -123,40 +133,43 @@ void FromForward(benchmark::State& state) {
     CountItems(state);
 }
 
+// The contiguous sources are given as pointers: under C++17 only a pointer says that a range is
+// contiguous, a std::vector's iterators do not.
 template <class C>
 void FromContiguous(benchmark::State& state) {
     using T = typename C::value_type;
     const std::vector<T> source = Values<T>(N(state));
     for (auto _ : state) {
-        C array(source.begin(), source.end());
+        C array(Begin(source), End(source));
         Escape(array);
     }
     CountItems(state);
 }
 
-// assign(first, last) over n items into an array that already holds n others.
+// assign(first, last) of n items from a contiguous range into an array that already holds n
+// others.
 template <class C>
 void Assign(benchmark::State& state) {
     using T = typename C::value_type;
     const std::vector<T> source = Values<T>(N(state));
     const std::vector<T> before = Values<T>(N(state), 1);
-    C array(before.begin(), before.end());
+    C array(Begin(before), End(before));
     for (auto _ : state) {
-        array.assign(source.begin(), source.end());
+        array.assign(Begin(source), End(source));
         Escape(array);
     }
     CountItems(state);
 }
 
-// An array of n built from a contiguous range, then n more inserted at its middle.
+// An array of n built from a contiguous range, then n more from one inserted at its middle.
 template <class C>
 void InsertRange(benchmark::State& state) {
     using T = typename C::value_type;
     const std::int32_t n = N(state);
     const std::vector<T> source = Values<T>(n);
     for (auto _ : state) {
-        C array(source.begin(), source.end());
-        array.insert(array.begin() + n / 2, source.begin(), source.end());
+        C array(Begin(source), End(source));
+        array.insert(array.begin() + n / 2, Begin(source), End(source));
         Escape(array);
     }
     CountItems(state);
@@ -241,7 +254,7 @@ using TypedList = CTypedList<T>;
 
 template <class C>
 Function AssignRow() {
-    using It = typename std::vector<typename C::value_type>::const_iterator;
+    using It = const typename C::value_type*;
     if constexpr (HasRangeAssign<C, It>::value) {
         return Assign<C>;
     } else {
@@ -251,7 +264,7 @@ Function AssignRow() {
 
 template <class C>
 Function InsertRangeRow() {
-    using It = typename std::vector<typename C::value_type>::const_iterator;
+    using It = const typename C::value_type*;
     if constexpr (HasRangeInsert<C, It>::value) {
         return InsertRange<C>;
     } else {
