@@ -18,7 +18,7 @@ namespace fuzz {
 using Byte = unsigned char;
 using Bytes = std::vector<Byte>;
 
-using testlimits::kMax32;
+using testsupport::kMax32;
 
 [[noreturn]] inline void Diverged(const char* what, const char* file, int line) {
     // The report and the crash file that libFuzzer writes next allocate: none may fail.

@@ -16,16 +16,11 @@
 
 namespace {
 
-using testalloc::Counters;
-using testalloc::ExpectOutOfMemory;
-using testalloc::Releases;
-using testalloc::Requests;
-using testalloc::ScopedFailure;
-using testlimits::kMax32;
+using namespace testsupport;
 
 constexpr std::int32_t kSize = 16;
 
-using Allocation = testalloc::LeakCheckedTest;
+using Allocation = testsupport::LeakCheckedTest;
 
 struct Snapshot {
     void* data;
@@ -95,7 +90,7 @@ TEST_F(Allocation, ArrayOperationsLeaveThePromisedStateWhenMemoryRunsOut) {
     };
     for (const ArrayFailure& c : cases) {
         SCOPED_TRACE(c.name);
-        const Counters before = testalloc::Read();
+        const Counters before = testsupport::Read();
         {
             TestArray array(kSize);
             Fill(array, c.initial);
@@ -109,7 +104,7 @@ TEST_F(Allocation, ArrayOperationsLeaveThePromisedStateWhenMemoryRunsOut) {
             const std::int32_t n = array.GetCount();
             EXPECT_EQ(array.Add(5), n);
         }
-        EXPECT_EQ(testalloc::Read().live, before.live);
+        EXPECT_EQ(testsupport::Read().live, before.live);
     }
 }
 
@@ -130,7 +125,7 @@ TEST_F(Allocation, OversizedRequestsFailBeforeTheAllocator) {
     Fill(array, 2);
     const Snapshot snapshot = SnapshotOf(array);
     const Bytes x = Item(1, kSize);
-    const Counters before = testalloc::Read();
+    const Counters before = testsupport::Read();
     const std::int32_t tooMany = kMax32 / kSize + 1; // slots whose bytes exceed INT32_MAX
     ExpectOutOfMemory([&] { array.SetSize(tooMany); });
     ExpectOutOfMemory([&] { array.SetAt(tooMany, x.data()); });
@@ -141,7 +136,7 @@ TEST_F(Allocation, OversizedRequestsFailBeforeTheAllocator) {
     array.SetSize(2);
     EXPECT_TRUE(SnapshotOf(array) == snapshot);
 
-    const Counters beforeSetData = testalloc::Read();
+    const Counters beforeSetData = testsupport::Read();
     ExpectOutOfMemory([&] { array.SetData(x.data(), kSize, tooMany); });
     EXPECT_EQ(array.GetData(), nullptr);
     EXPECT_EQ(Requests(beforeSetData), 0);
@@ -213,14 +208,14 @@ TEST_F(Allocation, RequestsAtTheLimitReachTheAllocatorAndOneMoreDoesNot) {
             source.count = c.sourceSlots;
             source.capacity = c.sourceSlots;
         }
-        const Counters before = testalloc::Read();
+        const Counters before = testsupport::Read();
         {
             ScopedFailure fail(c.failAt);
             ExpectOutOfMemory([&] { c.op(target, source); });
         }
         EXPECT_EQ(Requests(before), c.bytes < 0 ? c.failAt - 1 : c.failAt);
         if (c.bytes >= 0) {
-            EXPECT_EQ(testalloc::RecentSize(0), static_cast<std::size_t>(c.bytes));
+            EXPECT_EQ(testsupport::RecentSize(0), static_cast<std::size_t>(c.bytes));
         }
         source.count = 1;
         source.capacity = 1 + slack;
@@ -236,7 +231,7 @@ TEST_F(Allocation, InsertionIntoTheLastFreeSlotStaysInTheBlock) {
             TestArray array(size);
             Fill(array, 10); // 10 items in 11 slots
             const Bytes x = Item(99, size);
-            const Counters before = testalloc::Read();
+            const Counters before = testsupport::Read();
             EXPECT_EQ(array.InsertItemAt(index, x.data()), index);
             EXPECT_EQ(Requests(before), 0);
             EXPECT_EQ(array.capacity, 11);
@@ -254,15 +249,15 @@ TEST_F(Allocation, GrowthTakesExactlyCountPlusSlackSlots) {
     TestArray source(kSize);
     source.Add(1);
     const Bytes item = Item(1, kSize);
-    Counters before = testalloc::Read();
+    Counters before = testsupport::Read();
     for (int i = 0; i < 23; ++i) {
         array.AddItem(item.data());
     }
     EXPECT_EQ(Requests(before), 3);
     EXPECT_EQ(Releases(before), 2);
-    EXPECT_EQ(testalloc::RecentSize(0), 33u * kSize);
-    EXPECT_EQ(testalloc::RecentSize(1), 22u * kSize);
-    EXPECT_EQ(testalloc::RecentSize(2), 11u * kSize);
+    EXPECT_EQ(testsupport::RecentSize(0), 33u * kSize);
+    EXPECT_EQ(testsupport::RecentSize(1), 22u * kSize);
+    EXPECT_EQ(testsupport::RecentSize(2), 11u * kSize);
 
     const struct {
         const char* name;
@@ -277,15 +272,15 @@ TEST_F(Allocation, GrowthTakesExactlyCountPlusSlackSlots) {
     };
     for (const auto& c : withinCapacity) {
         SCOPED_TRACE(c.name);
-        before = testalloc::Read();
+        before = testsupport::Read();
         c.op();
         EXPECT_EQ(Requests(before), 0);
     }
 
-    before = testalloc::Read();
+    before = testsupport::Read();
     array.SetData(item.data(), kSize, 1);
     EXPECT_EQ(Requests(before), 1);
-    EXPECT_EQ(testalloc::RecentSize(0), std::size_t{kSize});
+    EXPECT_EQ(testsupport::RecentSize(0), std::size_t{kSize});
     EXPECT_EQ(Releases(before), 1);
     array.RemoveAll();
     EXPECT_EQ(Releases(before), 2);
@@ -293,10 +288,10 @@ TEST_F(Allocation, GrowthTakesExactlyCountPlusSlackSlots) {
 
 TEST_F(Allocation, ZeroItemSizeTakesAZeroByteBlock) {
     TestArray array(0);
-    const Counters before = testalloc::Read();
+    const Counters before = testsupport::Read();
     array.AddItem(nullptr);
     EXPECT_EQ(Requests(before), 1);
-    EXPECT_EQ(testalloc::RecentSize(0), 0u);
+    EXPECT_EQ(testsupport::RecentSize(0), 0u);
     EXPECT_NE(array.GetData(), nullptr);
 }
 
@@ -404,15 +399,15 @@ TEST_F(Allocation, EachInsertionTakesTheNodeThenThePayload) {
         TestList list(kSize);
         Fill(list, c.initial);
         const Bytes item = Item(50, kSize);
-        const Counters before = testalloc::Read();
+        const Counters before = testsupport::Read();
         CListItem* node = c.insert(list, item.data());
         EXPECT_EQ(Requests(before), 2);
-        EXPECT_EQ(testalloc::RecentSize(1), sizeof(CListItem));
-        EXPECT_EQ(testalloc::RecentSize(0), std::size_t{kSize});
+        EXPECT_EQ(testsupport::RecentSize(1), sizeof(CListItem));
+        EXPECT_EQ(testsupport::RecentSize(0), std::size_t{kSize});
         EXPECT_EQ(list.ItemOf(node), item);
         EXPECT_EQ(list.GetCount(), c.initial + 1);
 
-        const Counters beforeRemoval = testalloc::Read();
+        const Counters beforeRemoval = testsupport::Read();
         list.RemoveItem(node);
         EXPECT_EQ(Releases(beforeRemoval), 2);
         EXPECT_EQ(Requests(beforeRemoval), 0);
@@ -426,14 +421,14 @@ TEST_F(Allocation, InsertionsThatRunOutOfMemoryLeaveTheListAsItWas) {
             TestList list(kSize);
             Fill(list, c.initial);
             const std::vector<CListItem*> nodes = NodesOf(list);
-            const Counters before = testalloc::Read();
+            const Counters before = testsupport::Read();
             {
                 ScopedFailure fail(failing);
                 // A null item: reading it would crash, and it must not be read.
                 ExpectOutOfMemory([&] { c.insert(list, nullptr); });
             }
             EXPECT_EQ(Requests(before), failing);
-            EXPECT_EQ(testalloc::Read().live, before.live);
+            EXPECT_EQ(testsupport::Read().live, before.live);
             ExpectIntact(list, nodes);
         }
     }
@@ -442,7 +437,7 @@ TEST_F(Allocation, InsertionsThatRunOutOfMemoryLeaveTheListAsItWas) {
 TEST_F(Allocation, RefusedInsertionsTakeNothing) {
     TestList full(kSize);
     full.count = kMax32; // no node is linked: only the count stands at the limit
-    Counters before = testalloc::Read();
+    Counters before = testsupport::Read();
     ExpectOutOfMemory([&] { full.AddItem(nullptr); });
     ExpectOutOfMemory([&] { full.InsertHeaderItem(nullptr); });
     EXPECT_EQ(Requests(before), 0);
@@ -451,7 +446,7 @@ TEST_F(Allocation, RefusedInsertionsTakeNothing) {
     full.count = 0;
 
     TestList negative(-1);
-    before = testalloc::Read();
+    before = testsupport::Read();
     ExpectOutOfMemory([&] { negative.AddItem(nullptr); });
     EXPECT_EQ(Requests(before), 1); // the node, given back at once
     EXPECT_EQ(Releases(before), 1);
@@ -463,7 +458,7 @@ TEST_F(Allocation, RefusedInsertionsTakeNothing) {
 
 TEST_F(Allocation, DestroyingAListReleasesItsNodes) {
     const Bytes item = Item(1, kSize);
-    const Counters before = testalloc::Read();
+    const Counters before = testsupport::Read();
     {
         TestList list(kSize);
         for (int i = 0; i < 5; ++i) {
@@ -488,20 +483,20 @@ TEST_F(Allocation, ListCopiesThatRunOutOfMemory) {
     const std::vector<CListItem*> targetNodes = NodesOf(target);
     for (std::int64_t failing = 1; failing <= 6; ++failing) {
         SCOPED_TRACE(failing);
-        const Counters before = testalloc::Read();
+        const Counters before = testsupport::Read();
         {
             ScopedFailure fail(failing);
             ExpectOutOfMemory([&] { TestList copy(source); });
         }
-        EXPECT_EQ(testalloc::Read().live, before.live);
+        EXPECT_EQ(testsupport::Read().live, before.live);
         {
             ScopedFailure fail(failing);
             ExpectOutOfMemory([&] { target = source; });
         }
-        EXPECT_EQ(testalloc::Read().live, before.live);
+        EXPECT_EQ(testsupport::Read().live, before.live);
         ExpectIntact(target, targetNodes);
     }
-    const Counters before = testalloc::Read();
+    const Counters before = testsupport::Read();
     target = source;
     EXPECT_EQ(Requests(before), 6);
     EXPECT_EQ(Releases(before), 4);

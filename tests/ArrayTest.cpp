@@ -11,7 +11,7 @@
 
 namespace {
 
-using testlimits::kMax32;
+using namespace testsupport;
 
 // Most behaviours are checked for several item sizes: a typical one, a single byte and an odd
 // one, so that slot arithmetic cannot hide behind a power of two.
@@ -22,7 +22,7 @@ protected:
 
     Bytes X() const { return Item(99, s); }
 
-    void Fill(int n) { ::Fill(array, n); }
+    void Fill(int n) { testsupport::Fill(array, n); }
 
     // Count, items and zeroed free slots all at once.
     void ExpectItems(const std::vector<int>& values) {

@@ -29,6 +29,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 constexpr std::int32_t kArrayItemSize = 16;
 constexpr std::int32_t kListItemSizes[] = {16, 4};
 
@@ -702,7 +704,7 @@ struct Workload {
 // after it too when `sticky`. Returns whether the failure was reached; reports the first step
 // that leaves a state the model does not expect.
 bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& sweep) {
-    const std::int64_t liveBefore = testalloc::Read().live;
+    const std::int64_t liveBefore = testsupport::Read().live;
     bool reached = false;
     bool ok = true;
     {
@@ -717,11 +719,11 @@ bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& 
             const Prepared p = Prepare(w, m, s);
             const Identity before = Identify(w);
             const std::int64_t blocksBefore = m.Blocks();
-            const testalloc::Counters start = testalloc::Read();
+            const testsupport::Counters start = testsupport::Read();
             if (failAt > 0 && !reached) {
-                testalloc::FailAt(failAt - taken, sticky);
+                testsupport::FailAt(failAt - taken, sticky);
             } else if (reached && sticky) {
-                testalloc::FailAt(1, true);
+                testsupport::FailAt(1, true);
             }
             bool threw = false;
             bool message = true;
@@ -731,8 +733,8 @@ bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& 
                 threw = true;
                 message = std::strcmp(e.what(), "bad allocation") == 0;
             }
-            testalloc::FailAt(0);
-            const testalloc::Counters end = testalloc::Read();
+            testsupport::FailAt(0);
+            const testsupport::Counters end = testsupport::Read();
             const std::int64_t requests = end.requests - start.requests;
             const std::int64_t failures = end.failures - start.failures;
             taken += requests;
@@ -774,9 +776,9 @@ bool RunOnce(const Workload& workload, std::int64_t failAt, bool sticky, Sweep& 
             }
         }
     }
-    if (ok && testalloc::Read().live != liveBefore) {
+    if (ok && testsupport::Read().live != liveBefore) {
         ADD_FAILURE() << workload.name << ", failure at allocation " << failAt << ": "
-                      << testalloc::Read().live - liveBefore
+                      << testsupport::Read().live - liveBefore
                       << " blocks still live after the containers are gone";
     }
     return reached;

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 constexpr std::int32_t kSize = 16;
 
 // The list holds Item(v) for each value v, header to tail, and is intact.

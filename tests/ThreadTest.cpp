@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 constexpr int kThreads = 4;
 constexpr int kRounds = 100;
 
@@ -53,13 +55,13 @@ std::string Work(int thread, std::atomic<int>& ready) {
             const Bytes item = Item(value, size);
             int threw = 0;
             try {
-                const testalloc::ScopedFailure fail(1);
+                const testsupport::ScopedFailure fail(1);
                 array.SetSize(array.capacity + 1);
             } catch (const std::bad_alloc&) {
                 ++threw;
             }
             try {
-                const testalloc::ScopedFailure fail(1);
+                const testsupport::ScopedFailure fail(1);
                 list.InsertHeaderItem(item.data());
             } catch (const std::bad_alloc&) {
                 ++threw;
@@ -76,7 +78,7 @@ std::string Work(int thread, std::atomic<int>& ready) {
 TEST(Threads, ContainersOfTheirOwnOnSeveralThreadsAtOnce) {
     std::atomic<int> ready{0};
     std::vector<std::string> errors(kThreads);
-    const std::int64_t live = testalloc::Read().live;
+    const std::int64_t live = testsupport::Read().live;
     {
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
@@ -90,7 +92,7 @@ TEST(Threads, ContainersOfTheirOwnOnSeveralThreadsAtOnce) {
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(errors[static_cast<std::size_t>(t)], "") << "thread " << t;
     }
-    EXPECT_EQ(testalloc::Read().live, live) << "leaked blocks";
+    EXPECT_EQ(testsupport::Read().live, live) << "leaked blocks";
 }
 
 } // namespace

@@ -23,15 +23,13 @@
 
 namespace {
 
-using testalloc::ExpectOutOfMemory;
-using testalloc::RequestsOf;
-using testalloc::ScopedFailure;
-using testlimits::kMax32;
+using namespace testsupport;
+
 using Array = CTypedArray<std::int32_t>;
 using List = CTypedList<std::int32_t>;
 using Ints = std::vector<std::int32_t>;
 
-using TypedAllocation = testalloc::LeakCheckedTest;
+using TypedAllocation = testsupport::LeakCheckedTest;
 
 // Items 1 to n in a block of exactly n slots, then grown to `capacity` when that is more (the
 // base's growth gives at least n + GROWTH_SLACK + 1).

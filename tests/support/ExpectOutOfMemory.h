@@ -7,7 +7,7 @@
 
 #include <new>
 
-namespace testalloc {
+namespace testsupport {
 
 /// Runs op and expects it to throw a std::bad_alloc whose what() is the library's "bad
 /// allocation".
@@ -21,6 +21,6 @@ void ExpectOutOfMemory(Op op) {
     }
 }
 
-} // namespace testalloc
+} // namespace testsupport
 
 #endif

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace testalloc {
+namespace testsupport {
 
 /// Requests made since `from`, failed ones included.
 inline std::int64_t Requests(const Counters& from) {
@@ -48,6 +48,6 @@ private:
     Counters start_{};
 };
 
-} // namespace testalloc
+} // namespace testsupport
 
 #endif

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <limits>
 
-namespace testlimits {
+namespace testsupport {
 
 /// The largest signed 32-bit value: the most items, slots or nodes a container may hold and the
 /// most bytes any block may have. A request beyond it fails like exhausted memory.
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
-} // namespace testlimits
+} // namespace testsupport
 
 #endif

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace testsupport {
+
 /// Walks the list from the header and back from the tail, and checks that every link agrees
 /// with its neighbour, that both walks meet the ends and the count, that the payloads hold
 /// `items` in order and, when `nodes` is given, that these are the very nodes. A broken list
@@ -67,5 +69,7 @@ inline std::vector<CListItem*> NodesOf(TestList& list) {
     }
     return nodes;
 }
+
+} // namespace testsupport
 
 #endif

@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+namespace testsupport {
+
 /// A generator seeded for one test. Construct it first in the test, then put `Trace()` in
 /// a SCOPED_TRACE so that every failure names the seed.
 class SeededRandom {
@@ -42,5 +44,7 @@ private:
 
     std::mt19937_64 engine;
 };
+
+} // namespace testsupport
 
 #endif

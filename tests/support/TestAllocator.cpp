@@ -33,7 +33,7 @@ constexpr int kRecent = 64;
 
 // One lock over the shared state; a failure armed by a thread is that thread's alone.
 std::mutex lock;
-testalloc::Counters counters{};
+testsupport::Counters counters{};
 Header liveBlocks{&liveBlocks, &liveBlocks, 0, 0};
 Header* quarantine[kQuarantine];
 int quarantineNext = 0;
@@ -124,7 +124,7 @@ void Release(void* block) {
     header->state = kDead;
     header->prev->next = header->next;
     header->next->prev = header->prev;
-    std::memset(block, testalloc::kPoison, header->size);
+    std::memset(block, testsupport::kPoison, header->size);
     ++counters.releases;
     --counters.live;
     std::free(quarantine[quarantineNext]);
@@ -145,7 +145,7 @@ void* AllocateOrThrow(std::size_t size) {
 class GuardCheck : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo& test) override {
         const std::string when = std::string("after ") + test.test_suite_name() + "." + test.name();
-        testalloc::CheckGuards(when.c_str());
+        testsupport::CheckGuards(when.c_str());
     }
 };
 
@@ -156,7 +156,7 @@ class GuardCheck : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
-namespace testalloc {
+namespace testsupport {
 
 Counters Read() {
     const std::lock_guard<std::mutex> held(lock);
@@ -192,7 +192,7 @@ void CheckGuards(const char* when) {
     }
 }
 
-} // namespace testalloc
+} // namespace testsupport
 
 void* operator new(std::size_t size) {
     return AllocateOrThrow(size);

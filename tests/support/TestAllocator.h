@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace testalloc {
+namespace testsupport {
 
 constexpr unsigned char kPoison = 0xDD;
 
@@ -50,6 +50,6 @@ public:
     ~ScopedFailure() { FailAt(0); }
 };
 
-} // namespace testalloc
+} // namespace testsupport
 
 #endif

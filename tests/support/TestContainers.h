@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace testsupport {
+
 using Bytes = std::vector<unsigned char>;
 
 /// An item of `size` bytes, distinct for each `value` and with no zero byte.
@@ -114,5 +116,7 @@ public:
         return out;
     }
 };
+
+} // namespace testsupport
 
 #endif
