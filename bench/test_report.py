@@ -78,6 +78,9 @@ class Report(unittest.TestCase):
                              ("TypedGet/Inline/1000", [[1.0]])])
         ratios = {v.subject: v.ratio for v in report.verdicts(results)}
         self.assertEqual(ratios, {"Typed": 1.0, "Checked": 2.0})
+        # The checked column's bracket is that same ratio, as the prose quotes it.
+        self.assertIn("| 1,000 | 1 ±0.0% | 2 ±0.0% (2.00) | 1 ±0.0% (1.00) |",
+                      report.table(results, report.by_name("TypedGet")))
 
     def test_every_workload_has_a_goal_and_a_unique_name(self):
         names = [w.name for w in report.WORKLOADS]
