@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the benchmark files share: the item, the sizes, and the record of one workload. Items of
-// the raw and typed tables are 32 bytes; every benchmark counts n items processed per iteration, so
-// items_per_second gives the time per item. Benchmark names read <workload>/<implementation>/<n>.
+// the raw and typed tables are 32 bytes; every benchmark counts n items processed per iteration,
+// so items_per_second gives the time per item. Benchmark names read
+// <workload>/<implementation>/<n>.
 #ifndef MINTOW_BENCH_COMMON_H
 #define MINTOW_BENCH_COMMON_H
 

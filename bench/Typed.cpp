@@ -26,8 +26,9 @@ using TypedList = CTypedList<Item>;
 // index reads as a zero item, free slots zero, growth out of line), plain nodes with the list's
 // (a node and its payload allocated apart, the 32-bit count checked). Items are copied as a
 // client copies a T of known size, by memcpy or assignment, which the compiler turns into
-// plain loads and stores: a memmove of more than 16 bytes would be a C library call. The members that the
-// workloads call carry the typed wrappers' names, so that one template serves every row.
+// plain loads and stores: a memmove of more than 16 bytes would be a C library call. The
+// members that the workloads call carry the typed wrappers' names, so that one template serves
+// every row.
 
 using benchfloor::kMaxCount;
 using benchfloor::Node;
