@@ -64,6 +64,17 @@ class Report(unittest.TestCase):
                 self.assertEqual((v.met, v.n), (met, at))
                 self.assertAlmostEqual(v.ratio, worst)
 
+    def test_a_limit_inside_the_ratios_spread_is_marked(self):
+        # Ratios 1.12 ±5% and 1.12 ±1% against the limit 1.10.
+        for processes, mark in (([[1.12 * 0.95], [1.12], [1.12 * 1.05]], True),
+                                ([[1.12 * 0.99], [1.12], [1.12 * 1.01]], False)):
+            with self.subTest(mark=mark):
+                results = self.load([("Get/Mintow/1000", processes),
+                                     ("Get/Floor/1000", [[1.0], [1.0], [1.0]])])
+                (v,) = report.verdicts(results)
+                self.assertEqual((v.met, v.unsettled), (False, mark))
+                self.assertEqual("within the spread" in report.goal_table([v]), mark)
+
     def test_a_goal_whose_call_is_missing_is_reported_unmet(self):
         results = self.load([("ArrayAssign-int32/Vector/1000", [[1.0]])])
         (v,) = report.verdicts(results)
