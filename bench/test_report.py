@@ -48,6 +48,14 @@ class Report(unittest.TestCase):
         self.assertEqual(results.spread("Get", "Mintow", 1000), 4.5)
         self.assertEqual(report.figure(results, "Get", "Mintow", 1000), "10 ±45.0%")
 
+    def test_a_ratio_is_the_median_of_the_rounds_ratios(self):
+        # Round by round 2, 1 and 2; the medians alone (4 and 4) would give 1.
+        results = self.load([("Get/Mintow/1000", [[2], [4], [8]]),
+                             ("Get/Floor/1000", [[1], [4], [4]])])
+        self.assertEqual(results.ratio("Get", "Mintow", "Floor", 1000), (2, 0.25))
+        self.assertIn("| 1,000 | 4 ±75.0% | 4 ±37.5% (2.00) |",
+                      report.table(results, report.by_name("Get")))
+
     def test_verdicts(self):
         # (subject ns, reference ns at each n) -> (met, worst ratio, its n)
         cases = [
