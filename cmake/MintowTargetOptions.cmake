@@ -12,10 +12,12 @@ set(MINTOW_STRICT_WARNINGS -Wsign-conversion -Wshadow -Wold-style-cast -Wcast-al
     -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference)
 
 # mintow_target_options(<target> [STRICT] [WERROR]): the warnings (STRICT adds the stricter set),
-# -Werror when MINTOW_WARNINGS_AS_ERRORS or WERROR asks for it, and the chosen sanitizers.
+# the checked mode (MINTOW_ASSERTIONS) in Debug builds, -Werror when MINTOW_WARNINGS_AS_ERRORS or WERROR asks for it, and the chosen sanitizers.
 function(mintow_target_options target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "STRICT;WERROR" "" "")
     target_compile_options(${target} PRIVATE ${MINTOW_WARNINGS})
+    # The typed headers' checked mode in the project's own Debug builds; clients choose their own.
+    target_compile_definitions(${target} PRIVATE $<$<CONFIG:Debug>:MINTOW_ASSERTIONS=1>)
     if(arg_STRICT)
         target_compile_options(${target} PRIVATE ${MINTOW_STRICT_WARNINGS})
     endif()

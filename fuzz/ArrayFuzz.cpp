@@ -5,7 +5,8 @@
 // must agree on the result, the count, the capacity, every byte of the block (free slots
 // included), which allocations were requested, and whether the block was replaced. The same
 // operations, and the standard-container members with their geometric growth, also run through
-// CTypedArray<T> for an item type of the chosen size, checking its inline paths against the model.
+// CTypedArray<T> for an item type of the chosen size, checking its inline paths against the model,
+// and so do its fill and range insertions and assignments, range erasure and shrink_to_fit.
 #include <Mintow/BaseArray.h>
 #include <Mintow/TypedArray.h>
 
@@ -301,6 +302,77 @@ public:
         ++m.count;
     }
 
+    // Makes room for n items at `index` (0 to count) as the typed insertions do, growing
+    // geometrically to the needed count, and stores `items` (n items' bytes) there. A range
+    // (`range`) into an array without items and too small takes a block of exactly n slots.
+    void InsertItems(ModelArray& m, ModelHeap& heap, std::int64_t index, std::int64_t n,
+                     const Bytes& items, bool range) const {
+        if (n > kMax32) {
+            throw Oom{};
+        }
+        if (range && m.count == 0 && n > m.capacity) {
+            Allocate(m, heap, n, false);
+            std::copy(items.begin(), items.end(), m.block.begin());
+            m.count = n;
+            return;
+        }
+        const std::int64_t needed = m.count + n;
+        if (needed > m.capacity) {
+            GrowTyped(m, heap, needed, true);
+        }
+        std::copy_backward(m.block.begin() + At(index), m.block.begin() + At(m.count),
+                           m.block.begin() + At(needed));
+        std::copy(items.begin(), items.end(), m.block.begin() + At(index));
+        m.count = needed;
+    }
+
+    // The items `first` to `last` - 1 removed, the slots that fall free zeroed.
+    void EraseItems(ModelArray& m, std::int64_t first, std::int64_t last) const {
+        std::copy(m.block.begin() + At(last), m.block.begin() + At(m.count),
+                  m.block.begin() + At(first));
+        const std::int64_t n = m.count - (last - first);
+        std::fill(m.block.begin() + At(n), m.block.begin() + At(m.count), 0);
+        m.count = n;
+    }
+
+    // The typed assign of n items' bytes: within the capacity they overwrite the items and the
+    // slots cut off are zeroed; beyond it a new array of `slots` slots takes the old one's place.
+    void AssignItems(ModelArray& m, ModelHeap& heap, std::int64_t n, const Bytes& items,
+                     std::int64_t slots) const {
+        if (n > kMax32) {
+            throw Oom{};
+        }
+        if (n > m.capacity) {
+            Allocate(m, heap, slots, false);
+            m.count = 0;
+        }
+        std::copy(items.begin(), items.end(), m.block.begin());
+        std::fill(m.block.begin() + At(n), m.block.begin() + At(std::max(n, m.count)), 0);
+        m.count = n;
+    }
+
+    // shrink_to_fit: a block of exactly the count, none for no items.
+    void ShrinkToFit(ModelArray& m, ModelHeap& heap) const {
+        if (m.count == 0) {
+            Release(m);
+        } else if (m.count < m.capacity) {
+            Allocate(m, heap, m.count, true);
+        }
+    }
+
+    // The typed copy constructor: a block of exactly the source's count, none for no items.
+    ModelArray TypedCopy(const ModelArray& source, ModelHeap& heap) const {
+        ModelArray copy;
+        if (source.count > 0) {
+            copy.freshFrom = heap.Request(source.count * s_);
+            copy.block.assign(source.block.begin(), source.block.begin() + At(source.count));
+            copy.hasBlock = true;
+            copy.capacity = source.count;
+            copy.count = source.count;
+        }
+        return copy;
+    }
+
     ModelArray Copy(const ModelArray& source, ModelHeap& heap) const {
         ModelArray copy;
         if (source.hasBlock) {
@@ -342,6 +414,14 @@ enum Op : Byte {
     kReserve,
     kResize,
     kClear,
+    kEmplaceBack,
+    kInsertFill,
+    kInsertRange,
+    kEraseRange,
+    kAssignFill,
+    kAssignRange,
+    kResizeFill,
+    kShrinkToFit,
     kTypedOpCount
 };
 
@@ -578,7 +658,9 @@ private:
         }
         case kAddItem: {
             Bytes holder;
-            const Item item = ItemArgument(a, holder);
+            // The typed array stores at the end with a plain copy: only whole items, which
+            // cannot overlap a free slot, are its arguments.
+            const Item item = ItemArgument(a, holder, kTyped);
             if (!model([&] { return model_.AddItem(next, heap, item.bytes); })) {
                 return;
             }
@@ -671,7 +753,8 @@ private:
             const int from = in_.Next() % 2;
             ModelArray copy;
             if (!model([&] {
-                    copy = model_.Copy(models_[from], heap);
+                    copy = kTyped ? model_.TypedCopy(models_[from], heap)
+                                  : model_.Copy(models_[from], heap);
                     return 0;
                 })) {
                 return;
@@ -733,9 +816,10 @@ private:
             return static_cast<std::int64_t>(at - lib.begin());
         };
         switch (op) {
-        case kPushBack: {
+        case kPushBack:
+        case kEmplaceBack: {
             Bytes holder;
-            const Item item = ItemArgument(a, holder);
+            const Item item = ItemArgument(a, holder, true);
             if (!model([&] {
                     model_.PushBack(next, heap, item.bytes);
                     return 0;
@@ -743,11 +827,129 @@ private:
                 return false;
             }
             Compare(failAt, oom, 0, heap, [&] {
-                lib.push_back(Lib::As(item.pointer));
+                if (op == kPushBack) {
+                    lib.push_back(Lib::As(item.pointer));
+                } else {
+                    lib.emplace_back(Lib::As(item.pointer));
+                }
                 return 0;
             });
             return true;
         }
+        case kInsertFill:
+        case kAssignFill:
+        case kResizeFill: {
+            const std::int64_t index = in_.Next32() % (next.count + 1);
+            // A negative count stands for a size_t beyond 32 bits.
+            const std::int64_t n = Index(next);
+            const std::size_t wide =
+                n < 0 ? static_cast<std::size_t>(kMax32) + 1 + static_cast<std::size_t>(-n)
+                      : static_cast<std::size_t>(n);
+            Bytes holder;
+            const Item item = ItemArgument(a, holder, true);
+            if (!model([&] {
+                    if (n < 0) {
+                        throw Oom{};
+                    }
+                    if (op == kResizeFill) {
+                        const std::int64_t old = next.count;
+                        model_.SetSize(next, heap, n);
+                        for (std::int64_t i = old; i < next.count; ++i) {
+                            model_.Store(next, i, item.bytes);
+                        }
+                        return next.count;
+                    }
+                    if (n > kMaxBlockBytes) {
+                        throw TooBig{};
+                    }
+                    Bytes items;
+                    for (std::int64_t i = 0; i < n; ++i) {
+                        items.insert(items.end(), item.bytes.begin(), item.bytes.end());
+                    }
+                    if (op == kInsertFill) {
+                        model_.InsertItems(next, heap, index, n, items, false);
+                        return index;
+                    }
+                    model_.AssignItems(next, heap, n, items,
+                                       std::max<std::int64_t>(n, CBaseArray::GROWTH_SLACK + 1));
+                    return next.count;
+                })) {
+                return false;
+            }
+            Compare(failAt, oom, result, heap, [&]() -> std::int64_t {
+                const auto& value = Lib::As(item.pointer);
+                switch (op) {
+                case kInsertFill:
+                    return offset(lib.insert(lib.begin() + index, wide, value));
+                case kAssignFill:
+                    lib.assign(wide, value);
+                    return static_cast<std::int64_t>(lib.size());
+                default:
+                    lib.resize(wide, value);
+                    return static_cast<std::int64_t>(lib.size());
+                }
+            });
+            return true;
+        }
+        case kInsertRange:
+        case kAssignRange: {
+            // Whole items from the input, or a run of this array's own items.
+            const std::int64_t index = in_.Next32() % (next.count + 1);
+            std::int64_t n = 0;
+            Bytes holder;
+            const typename Lib::value_type* first = nullptr;
+            if (in_.Next() % 2 == 0 && next.count > 0) {
+                const std::int64_t from = in_.Next32() % next.count;
+                n = in_.Next32() % (next.count - from + 1);
+                first = lib.begin() + from;
+                holder = Bytes(next.block.begin() + model_.At(from),
+                               next.block.begin() + model_.At(from + n));
+            } else {
+                n = in_.Next() % 40;
+                holder = in_.Read(static_cast<std::size_t>(n * s_));
+                first = static_cast<const typename Lib::value_type*>(
+                    static_cast<const void*>(holder.data()));
+            }
+            const Bytes items = holder;
+            if (!model([&] {
+                    if (op == kInsertRange) {
+                        model_.InsertItems(next, heap, index, n, items, true);
+                        return index;
+                    }
+                    model_.AssignItems(next, heap, n, items, n);
+                    return next.count;
+                })) {
+                return false;
+            }
+            Compare(failAt, oom, result, heap, [&]() -> std::int64_t {
+                if (op == kInsertRange) {
+                    return offset(lib.insert(lib.begin() + index, first, first + n));
+                }
+                lib.assign(first, first + n);
+                return static_cast<std::int64_t>(lib.size());
+            });
+            return true;
+        }
+        case kEraseRange: {
+            const std::int64_t first = in_.Next32() % (next.count + 1);
+            const std::int64_t last = first + in_.Next32() % (next.count - first + 1);
+            model_.EraseItems(next, first, last);
+            Compare(failAt, false, first, heap,
+                    [&] { return offset(lib.erase(lib.begin() + first, lib.begin() + last)); });
+            return true;
+        }
+        case kShrinkToFit:
+            if (!model([&] {
+                    model_.ShrinkToFit(next, heap);
+                    return 0;
+                })) {
+                return false;
+            }
+            Compare(failAt, oom, 0, heap, [&] {
+                lib.shrink_to_fit();
+                return 0;
+            });
+            return true;
         case kInsert: {
             const std::int64_t index = in_.Next32() % (next.count + 1);
             Bytes holder;

@@ -18,8 +18,14 @@ struct CheckedItem {
 } // namespace
 template class CTypedArray<CheckedItem>;
 template class CTypedList<CheckedItem>;
-template class CTypedList<CheckedItem>::Iterator<CheckedItem>;
-template class CTypedList<CheckedItem>::Iterator<const CheckedItem>;
+template class Mintow::detail::ListIterator<CheckedItem, CheckedItem>;
+template class Mintow::detail::ListIterator<CheckedItem, const CheckedItem>;
+template class Mintow::detail::TypedCommon<CTypedArray<CheckedItem>, CBaseArray, CheckedItem,
+                                           CheckedItem*, const CheckedItem*>;
+template class Mintow::detail::TypedCommon<
+    CTypedList<CheckedItem>, CBaseList, CheckedItem,
+    Mintow::detail::ListIterator<CheckedItem, CheckedItem>,
+    Mintow::detail::ListIterator<CheckedItem, const CheckedItem>>;
 
 static_assert(MINTOW_VERSION_MAJOR == EXPECTED_MAJOR && MINTOW_VERSION_MINOR == EXPECTED_MINOR &&
                   MINTOW_VERSION_PATCH == EXPECTED_PATCH && MINTOW_VERSION_TWEAK == EXPECTED_TWEAK,

@@ -2,6 +2,7 @@
 // The typed containers under the test allocator: what each new member takes from the allocator,
 // the state it leaves when memory runs out, and items of the container itself as arguments
 // while the block they live in is replaced (a released block is poisoned, so reading it shows).
+#include "support/ArrayState.h"
 #include "support/ExpectOutOfMemory.h"
 #include "support/LeakCheck.h"
 #include "support/Limits.h"
@@ -46,22 +47,8 @@ Array Filled(std::int32_t n, std::size_t capacity) {
     return array;
 }
 
-// An array as the allocator and the block see it: the block, its slots, every byte of them.
-struct ArrayState {
-    const void* block;
-    std::size_t capacity;
-    std::size_t size;
-    std::vector<unsigned char> bytes;
-    bool operator==(const ArrayState& o) const {
-        return block == o.block && capacity == o.capacity && size == o.size && bytes == o.bytes;
-    }
-};
-
-ArrayState StateOf(const Array& a) {
-    const auto* at = reinterpret_cast<const unsigned char*>(a.data());
-    return {a.data(), a.capacity(), a.size(),
-            std::vector<unsigned char>(at, at + a.capacity() * sizeof(std::int32_t))};
-}
+using testsupport::ArrayState;
+using testsupport::StateOf;
 
 struct ListState {
     const CListItem* header;

@@ -86,14 +86,21 @@ TYPED_TEST(TypedContainersTest, InsertAndEraseReturnWhatTheStandardContainersRet
 }
 
 // pop_back on an empty container is refused, as the base's removals refuse, and changes nothing.
+// On the array it is a misuse that the checked mode stops (TypedArrayCheckedTest).
 TYPED_TEST(TypedContainersTest, PoppingAnEmptyContainerChangesNothing) {
-    typename TypeParam::template Container<std::int32_t> c;
-    c.pop_back();
+    using Container = typename TypeParam::template Container<std::int32_t>;
+    const bool popEmpty = !MINTOW_ASSERTIONS || !std::is_base_of<CBaseArray, Container>::value;
+    Container c;
+    if (popEmpty) {
+        c.pop_back();
+    }
     EXPECT_TRUE(c.empty());
     c.push_back(4);
     c.pop_back();
     EXPECT_TRUE(c.empty());
-    c.pop_back();
+    if (popEmpty) {
+        c.pop_back();
+    }
     EXPECT_EQ(c.size(), 0u);
 }
 

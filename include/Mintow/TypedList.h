@@ -3,6 +3,7 @@
 #define MINTOW_TYPEDLIST_H
 
 #include <Mintow/BaseList.h>
+#include <Mintow/TypedCommon.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +15,90 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+template <class T>
+class CTypedList;
+
+namespace Mintow {
+namespace detail {
+
+/// A bidirectional iterator over the items, holding the node it stands at and the list (for
+/// stepping back from end() to the tail). Item is T or const T.
+template <class T, class Item>
+class ListIterator {
+public:
+    /// Walks forwards and backwards, one node at a time.
+    using iterator_category = std::bidirectional_iterator_tag;
+    /// The item type, without const.
+    using value_type = T;
+    /// Distances between iterators.
+    using difference_type = std::ptrdiff_t;
+    /// A pointer to the item in place.
+    using pointer = Item*;
+    /// The item in place.
+    using reference = Item&;
+
+    /// A singular iterator, for assigning to only.
+    ListIterator() noexcept : list_(nullptr), node_(nullptr) {}
+
+    /// An iterator converts to a const_iterator at the same place.
+    template <class Other, class = typename std::enable_if<std::is_same<const Other, Item>::value &&
+                                                           !std::is_same<Other, Item>::value>::type>
+    ListIterator(const ListIterator<T, Other>& other) noexcept
+        : list_(other.list_), node_(other.node_) {}
+
+    /// The node the iterator stands at, null at end(): for the list's node operations.
+    CListItem* GetNode() const noexcept { return node_; }
+
+    /// The item in place, in the node's payload. Not at end().
+    Item& operator*() const noexcept { return *CTypedList<T>::template Payload<Item>(node_); }
+    /// The item in place. Not at end().
+    Item* operator->() const noexcept { return CTypedList<T>::template Payload<Item>(node_); }
+
+    /// Steps to the next node, end() after the tail. Not from end().
+    ListIterator& operator++() noexcept {
+        node_ = CTypedList<T>::Next(node_);
+        return *this;
+    }
+    /// Steps to the next node and returns the iterator as it was.
+    ListIterator operator++(int) noexcept {
+        ListIterator before = *this;
+        ++*this;
+        return before;
+    }
+    /// Steps to the previous node; from end(), to the tail. Not from begin().
+    ListIterator& operator--() noexcept {
+        node_ = node_ != nullptr ? CTypedList<T>::Prev(node_) : CTypedList<T>::Tail(list_);
+        return *this;
+    }
+    /// Steps to the previous node and returns the iterator as it was.
+    ListIterator operator--(int) noexcept {
+        ListIterator before = *this;
+        --*this;
+        return before;
+    }
+
+    /// Whether both stand at the same node (both at end() included).
+    friend bool operator==(const ListIterator& a, const ListIterator& b) noexcept {
+        return a.node_ == b.node_;
+    }
+    /// The negation of ==.
+    friend bool operator!=(const ListIterator& a, const ListIterator& b) noexcept {
+        return a.node_ != b.node_;
+    }
+
+private:
+    friend class CTypedList<T>;
+    friend class ListIterator<T, const T>;
+
+    ListIterator(const CTypedList<T>* list, CListItem* node) noexcept : list_(list), node_(node) {}
+
+    const CTypedList<T>* list_;
+    CListItem* node_;
+};
+
+} // namespace detail
+} // namespace Mintow
 
 /// A CBaseList of items of type T, with an item size of sizeof(T), a bidirectional iterator and
 /// the surface of a standard list.
@@ -45,24 +130,17 @@
 ///
 /// Copies are deep: copying or assigning is the base's copy or assignment, one node and one
 /// payload per item. Moves and swaps hand the nodes over: they allocate nothing and cannot throw.
+///
+/// The iterator accessors (begin, end, cbegin, cend, rbegin, rend, crbegin, crend) come from
+/// the internal base Mintow::detail::TypedCommon, which CTypedArray<T> shares; it holds no data.
 template <class T>
-class CTypedList : public CBaseList {
-    static_assert(std::is_trivially_copyable<T>::value,
-                  "CTypedList<T> needs a trivially copyable T: items are copied as raw bytes "
-                  "and no constructor or destructor runs on them");
-    static_assert(sizeof(T) <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()),
-                  "CTypedList<T> needs sizeof(T) to fit the 32-bit item size");
-#ifdef __STDCPP_DEFAULT_NEW_ALIGNMENT__
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
-                  "CTypedList<T> needs a T aligned no stricter than operator new's default");
-#else
-    // Before C++17, operator new promises the fundamental alignment.
-    static_assert(alignof(T) <= alignof(std::max_align_t),
-                  "CTypedList<T> needs a T aligned no stricter than operator new's default");
-#endif
-
+class MINTOW_DETAIL_EMPTY_BASES CTypedList
+    : public CBaseList,
+      public Mintow::detail::TypedCommon<CTypedList<T>, CBaseList, T,
+                                         Mintow::detail::ListIterator<T, T>,
+                                         Mintow::detail::ListIterator<T, const T>> {
     template <class Item>
-    class Iterator;
+    using Iterator = Mintow::detail::ListIterator<T, Item>;
 
 public:
     /// The item type.
@@ -111,9 +189,7 @@ public:
     CTypedList(const CTypedList& other) = default;
 
     /// Takes over other's nodes; other is left empty, ready for use. Allocates nothing.
-    CTypedList(CTypedList&& other) noexcept : CTypedList() {
-        Exchange(other);
-    }
+    CTypedList(CTypedList&& other) noexcept : CTypedList() { Exchange(other); }
 
     /// Makes this list a deep copy of other: the base's assignment, which builds the copy first
     /// and on std::bad_alloc leaves this list as it was. Only a list of the same T is accepted.
@@ -133,25 +209,17 @@ public:
     ~CTypedList() override = default;
 
     /// The number of items, as the base's GetCount; also on a const list. Inline, O(1).
-    std::int32_t GetCount() const noexcept {
-        return count;
-    }
+    std::int32_t GetCount() const noexcept { return count; }
     /// The first node, or null when the list is empty, as the base's GetHeader; also on a const
     /// list, where the node serves for walking and for the const accessors below. Inline, O(1).
-    CListItem* GetHeader() const noexcept {
-        return header;
-    }
+    CListItem* GetHeader() const noexcept { return header; }
     /// The last node, or null when the list is empty, as the base's GetTail; also on a const
     /// list. Inline, O(1).
-    CListItem* GetTail() const noexcept {
-        return tail;
-    }
+    CListItem* GetTail() const noexcept { return tail; }
 
     /// Appends a node holding a copy of `item` and returns it: the base's AddItem, two
     /// allocations. On std::bad_alloc nothing changed. `item` may be an item of this list.
-    CListItem* AddItem(const T& item) {
-        return CBaseList::AddItem(std::addressof(item));
-    }
+    CListItem* AddItem(const T& item) { return CBaseList::AddItem(std::addressof(item)); }
     /// Makes a node holding a copy of `item` the first node and returns it: the base's
     /// InsertHeaderItem, two allocations.
     CListItem* InsertHeaderItem(const T& item) {
@@ -175,122 +243,47 @@ public:
         return node;
     }
     /// The item of `node` in place, as the base's GetItemData. Inline, O(1).
-    T* GetItemData(CListItem* node) {
-        return Payload<T>(node);
-    }
+    T* GetItemData(CListItem* node) { return Payload<T>(node); }
     /// The read-only item of `node` in place.
-    const T* GetItemData(CListItem* node) const {
-        return Payload<const T>(node);
-    }
+    const T* GetItemData(CListItem* node) const { return Payload<const T>(node); }
     /// Copies the item of `node` into `item`, as the base's GetItemData. Inline, O(1).
     void GetItemData(CListItem* node, T& item) const {
         std::memmove(static_cast<void*>(std::addressof(item)), node->data, sizeof(T));
     }
 
     /// An iterator at `node`, a node of this list; end() for null. O(1).
-    iterator GetIterator(CListItem* node) noexcept {
-        return iterator(this, node);
-    }
+    iterator GetIterator(CListItem* node) noexcept { return iterator(this, node); }
     /// A read-only iterator at `node`, a node of this list; end() for null.
     const_iterator GetIterator(CListItem* node) const noexcept {
         return const_iterator(this, node);
     }
 
     /// The number of items, as GetCount. O(1).
-    size_type size() const noexcept {
-        return static_cast<size_type>(count);
-    }
+    size_type size() const noexcept { return static_cast<size_type>(count); }
     /// Whether the list holds no items. O(1).
-    bool empty() const noexcept {
-        return count == 0;
-    }
+    bool empty() const noexcept { return count == 0; }
 
     /// The first item, unchecked: the caller keeps the list non-empty. O(1).
-    T& front() {
-        return *Payload<T>(header);
-    }
+    T& front() { return *Payload<T>(header); }
     /// The first read-only item, unchecked: the caller keeps the list non-empty.
-    const T& front() const {
-        return *Payload<const T>(header);
-    }
+    const T& front() const { return *Payload<const T>(header); }
     /// The last item, unchecked: the caller keeps the list non-empty. O(1).
-    T& back() {
-        return *Payload<T>(tail);
-    }
+    T& back() { return *Payload<T>(tail); }
     /// The last read-only item, unchecked: the caller keeps the list non-empty.
-    const T& back() const {
-        return *Payload<const T>(tail);
-    }
-
-    /// The first item; end() when the list is empty.
-    iterator begin() noexcept {
-        return iterator(this, header);
-    }
-    /// Past the tail; it can be decremented to the tail.
-    iterator end() noexcept {
-        return iterator(this, nullptr);
-    }
-    /// The first read-only item.
-    const_iterator begin() const noexcept {
-        return const_iterator(this, header);
-    }
-    /// Past the tail, for read-only items.
-    const_iterator end() const noexcept {
-        return const_iterator(this, nullptr);
-    }
-    /// The first read-only item.
-    const_iterator cbegin() const noexcept {
-        return begin();
-    }
-    /// Past the tail, for read-only items.
-    const_iterator cend() const noexcept {
-        return end();
-    }
-    /// The tail's item, walking backwards.
-    reverse_iterator rbegin() noexcept {
-        return reverse_iterator(end());
-    }
-    /// Before the header, walking backwards.
-    reverse_iterator rend() noexcept {
-        return reverse_iterator(begin());
-    }
-    /// The tail's read-only item, walking backwards.
-    const_reverse_iterator rbegin() const noexcept {
-        return const_reverse_iterator(end());
-    }
-    /// Before the header, walking backwards over read-only items.
-    const_reverse_iterator rend() const noexcept {
-        return const_reverse_iterator(begin());
-    }
-    /// The tail's read-only item, walking backwards.
-    const_reverse_iterator crbegin() const noexcept {
-        return rbegin();
-    }
-    /// Before the header, walking backwards over read-only items.
-    const_reverse_iterator crend() const noexcept {
-        return rend();
-    }
+    const T& back() const { return *Payload<const T>(tail); }
 
     /// Appends a copy of `item`: the base's AddItem, two allocations; invalidates nothing. On
     /// std::bad_alloc nothing changed. `item` may be an item of this list.
-    void push_back(const T& item) {
-        AddItem(item);
-    }
+    void push_back(const T& item) { AddItem(item); }
     /// Makes a copy of `item` the first item: the base's InsertHeaderItem, two allocations;
     /// invalidates nothing. On std::bad_alloc nothing changed.
-    void push_front(const T& item) {
-        CBaseList::InsertHeaderItem(std::addressof(item));
-    }
+    void push_front(const T& item) { CBaseList::InsertHeaderItem(std::addressof(item)); }
     /// Removes the last item, if any: the base's RemoveTail. O(1); allocates nothing;
     /// invalidates only the tail's node and iterators at it.
-    void pop_back() {
-        CBaseList::RemoveTail();
-    }
+    void pop_back() { CBaseList::RemoveTail(); }
     /// Removes the first item, if any: the base's RemoveHeader. O(1); allocates nothing;
     /// invalidates only the header's node and iterators at it.
-    void pop_front() {
-        CBaseList::RemoveHeader();
-    }
+    void pop_front() { CBaseList::RemoveHeader(); }
     /// Inserts a copy of `item` before `pos` (end() appends) and returns an iterator at it: the
     /// base's InsertItemBefore, or AddItem at end(); two allocations, invalidating nothing. On
     /// std::bad_alloc nothing changed. `item` may be an item of this list.
@@ -308,19 +301,13 @@ public:
         return iterator(this, following);
     }
     /// Removes every item: the base's RemoveAll, releasing every node. O(count).
-    void clear() {
-        CBaseList::RemoveAll();
-    }
+    void clear() { CBaseList::RemoveAll(); }
 
     /// Exchanges nodes with other. Allocates nothing; iterators other than end() and nodes now
     /// belong to the other list.
-    void swap(CTypedList& other) noexcept {
-        Exchange(other);
-    }
+    void swap(CTypedList& other) noexcept { Exchange(other); }
     /// Exchanges the two lists' contents, as a.swap(b).
-    friend void swap(CTypedList& a, CTypedList& b) noexcept {
-        a.Exchange(b);
-    }
+    friend void swap(CTypedList& a, CTypedList& b) noexcept { a.Exchange(b); }
 
     /// Whether both lists hold equal items in the same order, comparing with T's own == (not
     /// the bytes: padding and floating-point values may differ). O(count).
@@ -328,21 +315,23 @@ public:
         return a.count == b.count && std::equal(a.begin(), a.end(), b.begin());
     }
     /// The negation of ==.
-    friend bool operator!=(const CTypedList& a, const CTypedList& b) {
-        return !(a == b);
-    }
+    friend bool operator!=(const CTypedList& a, const CTypedList& b) { return !(a == b); }
 
 private:
+    template <class, class>
+    friend class Mintow::detail::ListIterator;
+    friend class Mintow::detail::TypedCommon<CTypedList, CBaseList, T, iterator, const_iterator>;
+
+    iterator BeginPosition() const noexcept { return iterator(this, header); }
+    iterator EndPosition() const noexcept { return iterator(this, nullptr); }
+
     template <class Item>
     static Item* Payload(const CListItem* node) noexcept {
         return static_cast<Item*>(node->data);
     }
-    static CListItem* Next(const CListItem* node) noexcept {
-        return node->next;
-    }
-    static CListItem* Prev(const CListItem* node) noexcept {
-        return node->prev;
-    }
+    static CListItem* Next(const CListItem* node) noexcept { return node->next; }
+    static CListItem* Prev(const CListItem* node) noexcept { return node->prev; }
+    static CListItem* Tail(const CTypedList* list) noexcept { return list->tail; }
 
     void Exchange(CTypedList& other) noexcept {
         std::swap(header, other.header);
@@ -356,81 +345,6 @@ private:
             push_back(*first);
         }
     }
-
-    /// A bidirectional iterator over the items, holding the node it stands at and the list (for
-    /// stepping back from end() to the tail). Item is T or const T.
-    template <class Item>
-    class Iterator {
-    public:
-        /// Walks forwards and backwards, one node at a time.
-        using iterator_category = std::bidirectional_iterator_tag;
-        /// The item type, without const.
-        using value_type = T;
-        /// Distances between iterators.
-        using difference_type = std::ptrdiff_t;
-        /// A pointer to the item in place.
-        using pointer = Item*;
-        /// The item in place.
-        using reference = Item&;
-
-        /// A singular iterator, for assigning to only.
-        Iterator() noexcept : list_(nullptr), node_(nullptr) {}
-
-        /// An iterator converts to a const_iterator at the same place.
-        template <class Other,
-                  class = typename std::enable_if<std::is_same<const Other, Item>::value &&
-                                                  !std::is_same<Other, Item>::value>::type>
-        Iterator(const Iterator<Other>& other) noexcept : list_(other.list_), node_(other.node_) {}
-
-        /// The node the iterator stands at, null at end(): for the list's node operations.
-        CListItem* GetNode() const noexcept { return node_; }
-
-        /// The item in place, in the node's payload. Not at end().
-        Item& operator*() const noexcept { return *Payload<Item>(node_); }
-        /// The item in place. Not at end().
-        Item* operator->() const noexcept { return Payload<Item>(node_); }
-
-        /// Steps to the next node, end() after the tail. Not from end().
-        Iterator& operator++() noexcept {
-            node_ = Next(node_);
-            return *this;
-        }
-        /// Steps to the next node and returns the iterator as it was.
-        Iterator operator++(int) noexcept {
-            Iterator before = *this;
-            ++*this;
-            return before;
-        }
-        /// Steps to the previous node; from end(), to the tail. Not from begin().
-        Iterator& operator--() noexcept {
-            node_ = node_ != nullptr ? Prev(node_) : list_->tail;
-            return *this;
-        }
-        /// Steps to the previous node and returns the iterator as it was.
-        Iterator operator--(int) noexcept {
-            Iterator before = *this;
-            --*this;
-            return before;
-        }
-
-        /// Whether both stand at the same node (both at end() included).
-        friend bool operator==(const Iterator& a, const Iterator& b) noexcept {
-            return a.node_ == b.node_;
-        }
-        /// The negation of ==.
-        friend bool operator!=(const Iterator& a, const Iterator& b) noexcept {
-            return a.node_ != b.node_;
-        }
-
-    private:
-        friend class CTypedList;
-        friend class Iterator<const T>;
-
-        Iterator(const CTypedList* list, CListItem* node) noexcept : list_(list), node_(node) {}
-
-        const CTypedList* list_;
-        CListItem* node_;
-    };
 };
 
 #endif
