@@ -3,16 +3,22 @@
 // operations on two lists, each applied to the library and to a std::list mirror of the nodes,
 // with out-of-memory injected where the input says. After every operation the two must agree on
 // the result, the count, both ends, the node order walked both ways, every payload, the identity
-// of every node and payload block, and the allocation requests made.
+// of every node and payload block, and the allocation requests made. Inputs whose first byte
+// chooses it run CTypedList<T> instead, against std::list<T>, with the same failure injection.
 #include <Mintow/BaseList.h>
+#include <Mintow/TypedList.h>
 
 #include "FuzzSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <list>
 #include <new>
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,32 @@ ModelList CopyOf(const ModelList& source, ModelHeap& heap) {
             MakeNode(heap, static_cast<std::int64_t>(copy.nodes.size()), copy.itemSize, node.item));
     }
     return copy;
+}
+
+// Copy assignment into `target`: with the same item size its first nodes are kept, taking the
+// source's items, and the missing ones are made from the source's tail backwards; otherwise a
+// complete copy. The result, or Oom with the target untouched.
+ModelList AssignedOf(const ModelList& target, const ModelList& source, ModelHeap& heap) {
+    if (target.itemSize != source.itemSize) {
+        return CopyOf(source, heap);
+    }
+    ModelList result;
+    result.itemSize = source.itemSize;
+    const std::size_t kept = std::min(target.nodes.size(), source.nodes.size());
+    std::list<ModelNode> missing;
+    auto from = source.nodes.rbegin();
+    for (std::size_t k = source.nodes.size(); k > kept; --k, ++from) {
+        missing.push_front(MakeNode(heap, 0, source.itemSize, from->item));
+    }
+    auto to = target.nodes.begin();
+    auto item = source.nodes.begin();
+    for (std::size_t k = 0; k < kept; ++k, ++to, ++item) {
+        ModelNode node = *to;
+        node.item = item->item;
+        result.nodes.push_back(node);
+    }
+    result.nodes.splice(result.nodes.end(), missing);
+    return result;
 }
 
 enum Op : Byte {
@@ -331,7 +363,8 @@ private:
             ModelList copy;
             if (!self) {
                 try {
-                    copy = CopyOf(source, heap);
+                    copy =
+                        op == kCopyConstruct ? CopyOf(source, heap) : AssignedOf(m, source, heap);
                 } catch (const Oom&) {
                     oom = true;
                 }
@@ -451,12 +484,455 @@ private:
     ModelList models_[2];
 };
 
+// ---- The typed list, against std::list ----
+
+// An item of N bytes; ordered by its first byte alone, so that sorts and merges show stability.
+template <std::size_t N>
+struct Blob {
+    Byte b[N];
+    friend bool operator==(const Blob& x, const Blob& y) { return std::memcmp(x.b, y.b, N) == 0; }
+    friend bool operator<(const Blob& x, const Blob& y) { return x.b[0] < y.b[0]; }
+};
+
+// Every member of CTypedList<Blob<N>> on two lists, mirrored by two std::lists. A call that
+// allocates may be made to fail at any of its requests: it must then throw the module's
+// std::bad_alloc, make no request after the failing one, and leave both lists exactly as they
+// were (the same nodes, holding the same bytes); otherwise it must give std::list's result.
+template <std::size_t N>
+class TypedHarness {
+    using Item = Blob<N>;
+    using List = CTypedList<Item>;
+    using Std = std::list<Item>;
+
+public:
+    explicit TypedHarness(fuzz::Input& in) : in_(in) {}
+
+    void Run() {
+        for (int ops = 0; ops < kMaxOps && !in_.Empty(); ++ops) {
+            Step();
+            for (int l = 0; l < 2; ++l) {
+                Verify(lists_[l], mirrors_[l]);
+            }
+            FUZZ_CHECK(fuzzalloc::LiveTracked() ==
+                       2 * static_cast<std::int64_t>(mirrors_[0].size() + mirrors_[1].size()));
+        }
+        for (List& list : lists_) {
+            list.clear();
+        }
+        FUZZ_CHECK(fuzzalloc::LiveTracked() == 0);
+    }
+
+private:
+    Item NextItem() {
+        Item item;
+        const Bytes bytes = in_.Read(N);
+        std::memcpy(item.b, bytes.data(), N);
+        return item;
+    }
+
+    std::size_t Small() { return in_.Next() % 6; }
+
+    // A position in a list of `size` items, end() included.
+    std::size_t Index(std::size_t size) { return in_.Next() % (size + 1); }
+
+    template <class L>
+    static typename L::iterator At(L& list, std::size_t index) {
+        return std::next(list.begin(), static_cast<std::ptrdiff_t>(index));
+    }
+
+    static void Verify(List& list, const Std& mirror) {
+        FUZZ_CHECK(list.size() == mirror.size());
+        FUZZ_CHECK(list.GetCount() == static_cast<std::int32_t>(mirror.size()));
+        CListItem* previous = nullptr;
+        CListItem* node = list.GetHeader();
+        for (const Item& want : mirror) {
+            FUZZ_CHECK(node != nullptr && node->GetPrev() == previous);
+            Item got;
+            list.CBaseList::GetItemData(node, &got);
+            FUZZ_CHECK(got == want);
+            previous = node;
+            node = node->GetNext();
+        }
+        FUZZ_CHECK(node == nullptr && list.GetTail() == previous);
+        FUZZ_CHECK(std::equal(list.rbegin(), list.rend(), mirror.rbegin(), mirror.rend()));
+    }
+
+    static std::vector<CListItem*> Nodes(List& list) {
+        std::vector<CListItem*> nodes;
+        for (CListItem* node = list.GetHeader(); node != nullptr; node = node->GetNext()) {
+            nodes.push_back(node);
+        }
+        return nodes;
+    }
+
+    // Runs `mine` on the typed lists with the input's failure point, and `theirs` on the mirrors
+    // unless it failed; `mine` and `theirs` answer a number (a position, a count) to compare.
+    template <class Mine, class Theirs>
+    void Call(Mine&& mine, Theirs&& theirs) {
+        const Byte f = in_.Next();
+        const std::int64_t failAt = f < 0x80 ? -1 : f % 16;
+        const std::vector<CListItem*> before[2] = {Nodes(lists_[0]), Nodes(lists_[1])};
+        const std::int64_t live = fuzzalloc::LiveTracked();
+        bool oom = false;
+        long result = 0;
+        fuzzalloc::BeginOp(failAt);
+        try {
+            result = Answer(mine, lists_[0], lists_[1]);
+        } catch (const std::bad_alloc& e) {
+            oom = true;
+            FUZZ_CHECK(std::strcmp(e.what(), "bad allocation") == 0);
+        }
+        fuzzalloc::EndOp();
+        const std::int64_t requests = fuzzalloc::RequestCount();
+        FUZZ_CHECK(oom == (failAt >= 0 && requests > failAt));
+        if (oom) {
+            FUZZ_CHECK(requests == failAt + 1);
+            FUZZ_CHECK(fuzzalloc::LiveTracked() == live);
+            FUZZ_CHECK(Nodes(lists_[0]) == before[0] && Nodes(lists_[1]) == before[1]);
+            return; // Verify finds the items as they were
+        }
+        FUZZ_CHECK(result == Answer(theirs, mirrors_[0], mirrors_[1]));
+    }
+
+    // What a call answers, 0 for one that answers nothing.
+    template <class Op, class L>
+    static long Answer(Op& op, L& a, L& b) {
+        if constexpr (std::is_void_v<decltype(op(a, b))>) {
+            op(a, b);
+            return 0;
+        } else {
+            return op(a, b);
+        }
+    }
+
+    // One member, the same generic call on both kinds of list.
+    template <class Op>
+    void Both(Op op) {
+        Call(op, op);
+    }
+
+    template <class L>
+    static long Position(L& list, typename L::iterator it) {
+        return static_cast<long>(std::distance(list.begin(), it));
+    }
+
+    void Step() {
+        const Byte op = in_.Next();
+        const int l = in_.Next() % 2;
+        const std::size_t size = mirrors_[l].size();
+        const std::size_t otherSize = mirrors_[1 - l].size();
+        const auto self = [l](auto& a, auto& b) -> auto& {
+            return l == 0 ? a : b;
+        };
+        const auto other = [l](auto& a, auto& b) -> auto& {
+            return l == 0 ? b : a;
+        };
+        if (size + otherSize >= static_cast<std::size_t>(kMaxNodes)) {
+            // Keep the lists small: only calls that do not grow them.
+            Both([&](auto& a, auto& b) { self(a, b).clear(); });
+            return;
+        }
+        const Item item = NextItem();
+        const std::size_t i = Index(size);
+        const std::size_t j = Index(size);
+        const std::size_t first = std::min(i, j);
+        const std::size_t last = std::max(i, j);
+        const std::size_t k = Index(otherSize);
+        const std::size_t k2 = Index(otherSize);
+        const std::size_t n = Small();
+        switch (op % 40) {
+        case 0:
+            Both([&](auto& a, auto& b) { self(a, b).push_back(item); });
+            return;
+        case 1:
+            Both([&](auto& a, auto& b) { self(a, b).push_front(item); });
+            return;
+        case 2:
+            Both([&](auto& a, auto& b) { self(a, b).emplace_back(item).b[0] ^= 1; });
+            return;
+        case 3:
+            Both([&](auto& a, auto& b) { self(a, b).emplace_front(item); });
+            return;
+        case 4:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                return Position(s, s.insert(At(s, i), item));
+            });
+            return;
+        case 5:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                return Position(s, s.emplace(At(s, i), item));
+            });
+            return;
+        case 6:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                return Position(s, s.insert(At(s, i), n, item));
+            });
+            return;
+        case 7: // a range of the other list
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                auto& o = other(a, b);
+                return Position(s,
+                                s.insert(At(s, i), At(o, std::min(k, k2)), At(o, std::max(k, k2))));
+            });
+            return;
+        case 8: // a range of this list
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                return Position(s, s.insert(At(s, i), At(s, first), At(s, last)));
+            });
+            return;
+        case 9:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                return Position(s, s.insert(At(s, i), {item, item}));
+            });
+            return;
+        case 10:
+            if (i < size) {
+                Both([&](auto& a, auto& b) {
+                    auto& s = self(a, b);
+                    return Position(s, s.erase(At(s, i)));
+                });
+            }
+            return;
+        case 11:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                return Position(s, s.erase(At(s, first), At(s, last)));
+            });
+            return;
+        case 12:
+            if (size > 0) {
+                Both([&](auto& a, auto& b) { self(a, b).pop_back(); });
+            }
+            return;
+        case 13:
+            if (size > 0) {
+                Both([&](auto& a, auto& b) { self(a, b).pop_front(); });
+            }
+            return;
+        case 14:
+            Both([&](auto& a, auto& b) { self(a, b).resize(i + n); });
+            return;
+        case 15:
+            Both([&](auto& a, auto& b) { self(a, b).resize(i + n, item); });
+            return;
+        case 16:
+            Both([&](auto& a, auto& b) { self(a, b).assign(i + n, item); });
+            return;
+        case 17:
+            Both([&](auto& a, auto& b) {
+                auto& o = other(a, b);
+                self(a, b).assign(At(o, std::min(k, k2)), At(o, std::max(k, k2)));
+            });
+            return;
+        case 18:
+            Both([&](auto& a, auto& b) { self(a, b).assign({item, item, item}); });
+            return;
+        case 19:
+            Both([&](auto& a, auto& b) { self(a, b) = other(a, b); });
+            return;
+        case 20:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                s = std::move(other(a, b));
+                return static_cast<long>(other(a, b).size());
+            });
+            return;
+        case 21:
+            Both([&](auto& a, auto& b) { a.swap(b); });
+            return;
+        case 22:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                s.splice(At(s, i), other(a, b));
+            });
+            return;
+        case 23:
+            if (k < otherSize) {
+                Both([&](auto& a, auto& b) {
+                    auto& s = self(a, b);
+                    auto& o = other(a, b);
+                    s.splice(At(s, i), o, At(o, k));
+                });
+            }
+            return;
+        case 24:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                auto& o = other(a, b);
+                s.splice(At(s, i), o, At(o, std::min(k, k2)), At(o, std::max(k, k2)));
+            });
+            return;
+        case 25:
+            if (j < size) {
+                Both([&](auto& a, auto& b) {
+                    auto& s = self(a, b);
+                    s.splice(At(s, i), s, At(s, j));
+                });
+            }
+            return;
+        case 26: // a range of this list moved outside itself
+            if (first == last || i < first || i >= last) {
+                Both([&](auto& a, auto& b) {
+                    auto& s = self(a, b);
+                    s.splice(At(s, i), s, At(s, first), At(s, last));
+                });
+            }
+            return;
+        case 27:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                auto& o = other(a, b);
+                s.sort();
+                o.sort();
+                s.merge(o);
+                return static_cast<long>(o.size());
+            });
+            return;
+        case 28: {
+            const Byte mask = item.b[0];
+            const auto byMask = [mask](const Item& x, const Item& y) {
+                return (x.b[0] & mask) < (y.b[0] & mask);
+            };
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                auto& o = other(a, b);
+                s.sort(byMask);
+                o.sort(byMask);
+                s.merge(std::move(o), byMask);
+            });
+            return;
+        }
+        case 29:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                s.remove(i < size ? *At(s, i) : item);
+                return static_cast<long>(s.size());
+            });
+            return;
+        case 30: {
+            const Byte mask = item.b[0];
+            Both([&](auto& a, auto& b) {
+                self(a, b).remove_if([mask](const Item& x) { return (x.b[0] & mask) != 0; });
+            });
+            return;
+        }
+        case 31:
+            Both([&](auto& a, auto& b) { self(a, b).reverse(); });
+            return;
+        case 32:
+            Both([&](auto& a, auto& b) { self(a, b).unique(); });
+            return;
+        case 33: {
+            const Byte mask = item.b[0] | 1;
+            Both([&](auto& a, auto& b) {
+                self(a, b).unique([mask](const Item& kept, const Item& x) {
+                    return (kept.b[0] & mask) == (x.b[0] & mask);
+                });
+            });
+            return;
+        }
+        case 34:
+            Both([&](auto& a, auto& b) { self(a, b).sort(); });
+            return;
+        case 35: {
+            const Byte mask = item.b[0];
+            Both([&](auto& a, auto& b) {
+                self(a, b).sort([mask](const Item& x, const Item& y) {
+                    return (x.b[0] & mask) > (y.b[0] & mask);
+                });
+            });
+            return;
+        }
+        case 36:
+            Both([&](auto& a, auto& b) {
+                return (a == b ? 1L : 0L) + (a < b ? 2L : 0L) + (a <= b ? 4L : 0L) +
+                       (a > b ? 8L : 0L) + (a >= b ? 16L : 0L);
+            });
+            return;
+        case 37:
+            if (i < size) {
+                // The typed node calls, inline: every byte in and out, nothing past the item.
+                Call(
+                    [&](List& a, List& b) {
+                        List& s = self(a, b);
+                        CListItem* node = At(s, i).GetNode();
+                        FUZZ_CHECK(s.GetIterator(node) == At(s, i));
+                        FUZZ_CHECK(s.ReplaceItemData(node, item) == node);
+                        struct {
+                            Item got;
+                            Byte guard[3];
+                        } out;
+                        std::memset(&out, 0x5A, sizeof out);
+                        s.GetItemData(node, out.got);
+                        FUZZ_CHECK(out.got == item && *s.GetItemData(node) == item);
+                        FUZZ_CHECK(out.guard[0] == 0x5A && out.guard[2] == 0x5A);
+                        return 0L;
+                    },
+                    [&](Std& a, Std& b) { *At(self(a, b), i) = item; });
+            }
+            return;
+        case 38:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                using L = typename std::decay<decltype(s)>::type;
+                s = L(n, item);
+            });
+            return;
+        default:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                if (s.empty()) {
+                    return 0L;
+                }
+                const auto& c = s;
+                return static_cast<long>(c.front().b[0] + 256 * c.back().b[N - 1]);
+            });
+            return;
+        }
+    }
+
+    fuzz::Input& in_;
+    List lists_[2];
+    Std mirrors_[2];
+};
+
+// The typed list of an item size the input picks.
+void RunTyped(fuzz::Input& in, Byte choice) {
+    switch (choice % 4) {
+    case 0:
+        TypedHarness<1>(in).Run();
+        break;
+    case 1:
+        TypedHarness<7>(in).Run();
+        break;
+    case 2:
+        TypedHarness<16>(in).Run();
+        break;
+    default:
+        TypedHarness<33>(in).Run();
+        break;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in(data, size);
+    // A first byte of 12 to 23, 36 to 47, ...: the typed list; otherwise the base list, with
+    // the first of the item sizes below.
+    const Byte choice = in.Next();
+    if ((choice / 12) % 2 == 1) {
+        RunTyped(in, in.Next());
+        return 0;
+    }
     static const std::int32_t kSizes[] = {16, 0, 1, 16, 3, 5, 7, 13, 64, -1, INT32_MIN, 33};
-    const std::int32_t s0 = in.Pick(kSizes);
+    const std::int32_t s0 = kSizes[choice % 12];
     // Mostly the same size for both, so that items pass between them; copies take the source's.
     const Byte other = in.Next();
     const std::int32_t s1 = other % 4 == 0 ? kSizes[(other / 4) % 12] : s0;

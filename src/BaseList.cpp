@@ -10,6 +10,7 @@
 #include <Mintow/BaseList.h>
 
 #include <cstddef>
+#include <type_traits>
 
 using mintow::Allocate;
 using mintow::CopyBytes;
@@ -48,6 +49,25 @@ void DeleteNode(CListItem* node) noexcept {
     node->~CListItem();
     Release(node);
 }
+
+// Owns a chain of new nodes, linked among themselves only, while more of them may still fail to
+// be made; what it still holds when it goes, which happens only when a throw unwinds past it, is
+// released. The list fills in and takes over `first` and `last`.
+struct HeldChain {
+    CListItem* first = nullptr;
+    CListItem* last = nullptr;
+
+    HeldChain() = default;
+    HeldChain(const HeldChain&) = delete;
+    HeldChain& operator=(const HeldChain&) = delete;
+    ~HeldChain() {
+        while (first != nullptr) {
+            CListItem* following = first->GetNext();
+            DeleteNode(first);
+            first = following;
+        }
+    }
+};
 
 // The layouts clients are compiled against: on x86-64 and 64-bit Windows a node is 24 bytes with
 // its fields at 0, 8 and 16, and a list 32 bytes (the virtual table pointer first) with its
@@ -116,14 +136,86 @@ CBaseList::CBaseList(const CBaseList& other) : CBaseList(other.itemSize) {
     }
 }
 
+// Node by node, reusing what the target has. With equal item sizes the first min(n, m) nodes and
+// their payloads are kept and overwritten in order, the surplus nodes are released, and the missing
+// ones are built first, as a chain of their own, before anything of the target changes: a failure
+// releases that chain and leaves the target as it was. With other item sizes no payload fits, so a
+// complete copy is built first and then exchanged for the old nodes.
 CBaseList& CBaseList::operator=(const CBaseList& other) {
-    if (this != &other) {
+    if (this == &other) {
+        return *this;
+    }
+    if (itemSize != other.itemSize) {
         CBaseList copy(other);
         Exchange(header, copy.header);
         Exchange(tail, copy.tail);
         Exchange(itemSize, copy.itemSize);
         Exchange(count, copy.count);
+        return *this;
     }
+    const std::size_t bytes = Bytes(itemSize);
+
+    // The copies of other's last m - n nodes, built from other's tail backwards and owned by the
+    // holder until they are linked in.
+    HeldChain missing;
+    const CListItem* source = other.tail;
+    for (std::int32_t k = count; k < other.count; ++k) {
+        // Other holds at most INT32_MAX nodes, so the count passed never stands at the limit.
+        CListItem* created = MakeNode(0, itemSize);
+        CopyBytes(created->data, source->data, bytes);
+        created->next = missing.first;
+        (missing.first != nullptr ? missing.first->prev : missing.last) = created;
+        missing.first = created;
+        source = source->prev;
+    }
+
+    // Nothing below allocates or throws. Payloads are overwritten pairwise; for the common small
+    // item sizes the copy has a size known here, which the compiler turns into a few moves
+    // instead of a call per node.
+    CListItem* kept = nullptr; // the last node kept
+    CListItem* node = header;
+    const auto overwrite = [&](auto size) {
+        for (source = other.header; source != nullptr && node != nullptr; source = source->next) {
+            // The links are read before the store, which the compiler must assume may alias them.
+            CListItem* following = node->next;
+            CopyBytes(node->data, source->data, size);
+            kept = node;
+            node = following;
+        }
+    };
+    switch (itemSize) {
+    case 4:
+        overwrite(std::integral_constant<std::size_t, 4>());
+        break;
+    case 8:
+        overwrite(std::integral_constant<std::size_t, 8>());
+        break;
+    case 16:
+        overwrite(std::integral_constant<std::size_t, 16>());
+        break;
+    case 32:
+        overwrite(std::integral_constant<std::size_t, 32>());
+        break;
+    default:
+        overwrite(bytes);
+        break;
+    }
+    // Past the kept nodes: the surplus when other is shorter, else null.
+    while (node != nullptr) {
+        CListItem* following = node->next;
+        DeleteNode(node);
+        node = following;
+    }
+    if (missing.first != nullptr) {
+        missing.first->prev = kept;
+        (kept != nullptr ? kept->next : header) = missing.first;
+        tail = missing.last;
+        missing.first = nullptr;
+    } else {
+        (kept != nullptr ? kept->next : header) = nullptr;
+        tail = kept;
+    }
+    count = other.count;
     return *this;
 }
 

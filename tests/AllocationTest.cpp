@@ -489,7 +489,8 @@ TEST_F(Allocation, ListCopiesThatRunOutOfMemory) {
             ExpectOutOfMemory([&] { TestList copy(source); });
         }
         EXPECT_EQ(testsupport::Read().live, before.live);
-        {
+        // Assignment makes only the one node the target lacks: its node, then its payload.
+        if (failing <= 2) {
             ScopedFailure fail(failing);
             ExpectOutOfMemory([&] { target = source; });
         }
@@ -498,9 +499,11 @@ TEST_F(Allocation, ListCopiesThatRunOutOfMemory) {
     }
     const Counters before = testsupport::Read();
     target = source;
-    EXPECT_EQ(Requests(before), 6);
-    EXPECT_EQ(Releases(before), 4);
-    ExpectIntact(target, NodesOf(target));
+    EXPECT_EQ(Requests(before), 2);
+    EXPECT_EQ(Releases(before), 0);
+    const std::vector<CListItem*> nodes = NodesOf(target);
+    EXPECT_TRUE(std::equal(targetNodes.begin(), targetNodes.end(), nodes.begin()));
+    ExpectIntact(target, nodes);
 }
 
 } // namespace

@@ -292,7 +292,10 @@ Outcome CopyListModel(Model& m, const Step& s, Allocations& allocations, bool as
     }
     ListModel& l = m.lists[s.target];
     const ListModel source = m.lists[s.a];
-    for (std::size_t i = 0; i < source.items.size(); ++i) {
+    // Assignment between equal item sizes makes only the nodes the target lacks.
+    const std::size_t reused =
+        assign && l.itemSize == source.itemSize ? std::min(l.items.size(), source.items.size()) : 0;
+    for (std::size_t i = reused; i < source.items.size(); ++i) {
         if (!allocations.Next(0) || !allocations.Next(1)) {
             if (assign) {
                 return Outcome::Unchanged;
@@ -934,6 +937,16 @@ const Workload kWorkloads[] = {
       {AssignList, M, L},
       {ListAdd, M, 0, 5},
       {AssignList, L, M}}},
+    {"list assignment reusing nodes",
+     {{ListAdd, L, 0, 0},    {CopyList, M, L}, // M takes L's item size
+      {ListAdd, L, 0, 1},    {ListAdd, L, 0, 2},    {ListAdd, L, 0, 3},
+      {AssignList, M, L},                                               // three nodes missing
+      {ListHeader, M, 0, 4}, {AssignList, L, M},                        // one missing
+      {ListRemoveHeader, M}, {ListRemoveHeader, M}, {AssignList, L, M}, // two surplus
+      {ListAdd, L, 0, 5},    {ListHeader, M, 0, 6}, {AssignList, M, L}, // the same length
+      {ListRemoveHeader, L}, {ListRemoveHeader, L}, {ListRemoveHeader, L},
+      {ListRemoveHeader, L}, {AssignList, M, L},                          // from an empty list
+      {ListAdd, L, 0, 7},    {ListAdd, L, 0, 8},    {AssignList, M, L}}}, // into an empty list
     {"arrays and lists together",
      {{AddItem, A, 0, 0},
       {ListAdd, L, 0, 1},

@@ -15,6 +15,13 @@ struct CheckedItem {
     short a;
     double b;
 };
+// For the list's members that compare items (remove, unique, merge, sort), as std::list's need.
+bool operator==(const CheckedItem& x, const CheckedItem& y) {
+    return x.a == y.a;
+}
+bool operator<(const CheckedItem& x, const CheckedItem& y) {
+    return x.a < y.a;
+}
 } // namespace
 template class CTypedArray<CheckedItem>;
 template class CTypedList<CheckedItem>;

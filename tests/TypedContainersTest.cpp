@@ -86,10 +86,10 @@ TYPED_TEST(TypedContainersTest, InsertAndEraseReturnWhatTheStandardContainersRet
 }
 
 // pop_back on an empty container is refused, as the base's removals refuse, and changes nothing.
-// On the array it is a misuse that the checked mode stops (TypedArrayCheckedTest).
+// On both it is a misuse that the checked mode stops (TypedArrayCheckedTest, TypedListDeathTest).
 TYPED_TEST(TypedContainersTest, PoppingAnEmptyContainerChangesNothing) {
     using Container = typename TypeParam::template Container<std::int32_t>;
-    const bool popEmpty = !MINTOW_ASSERTIONS || !std::is_base_of<CBaseArray, Container>::value;
+    const bool popEmpty = !MINTOW_ASSERTIONS;
     Container c;
     if (popEmpty) {
         c.pop_back();

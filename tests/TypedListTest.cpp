@@ -149,12 +149,14 @@ TEST(TypedListTest, IteratorsAndNodesConvertBothWays) {
     EXPECT_TRUE(list.begin() == list.end());
 }
 
-// pop_front and pop_back on an empty list are refused and change nothing; on a list they unlink
-// their end.
+// pop_front and pop_back on an empty list are refused and change nothing (the checked mode stops
+// them instead: a death test); on a list they unlink their end.
 TEST(TypedListTest, PopFrontAndPopBackUnlinkTheirEnds) {
     CTypedList<std::int32_t> list;
-    list.pop_back();
-    list.pop_front();
+    if (!MINTOW_ASSERTIONS) {
+        list.pop_back();
+        list.pop_front();
+    }
     EXPECT_TRUE(list.empty());
     list.push_back(1);
     list.push_front(0);

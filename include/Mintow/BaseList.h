@@ -76,9 +76,18 @@ public:
     /// runs out part way, what was made is released and std::bad_alloc propagates.
     CBaseList(const CBaseList& other);
 
-    /// Replaces this list's nodes by copies of other's and takes other's item size. The copy is
-    /// built before the old nodes are released: on std::bad_alloc this list is as it was.
-    /// Assigning a list to itself changes nothing.
+    /// Makes this list hold copies of other's items, in order, with other's item size.
+    ///
+    /// With equal item sizes the nodes are reused: the first min(n, m) nodes of this list (n
+    /// nodes; other has m) stay where they are, keep their payload blocks and now hold other's
+    /// first items, so pointers to them and to their payloads stay valid; the n - m surplus nodes
+    /// are released; the m - n missing ones are made, two allocations each, before anything of
+    /// this list changes. Lists of the same length are thus copied without allocating and cannot
+    /// fail. With different item sizes no payload can be reused: a complete copy is made first and
+    /// then every old node is released.
+    ///
+    /// On std::bad_alloc this list is exactly as it was (the same nodes, payloads and items) and
+    /// holds on to nothing new. Assigning a list to itself changes nothing.
     CBaseList& operator=(const CBaseList& other);
 
     /// Releases every node still linked, as RemoveAll does.

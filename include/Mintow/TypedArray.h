@@ -18,11 +18,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-#if __cplusplus >= 202002L && defined(__has_include)
-#if __has_include(<compare>)
-#include <compare>
-#endif
-#endif
 
 namespace Mintow {
 namespace detail {
@@ -64,21 +59,6 @@ template <class Index>
 constexpr bool IsNegative(Index, std::false_type) noexcept {
     return false;
 }
-
-#if defined(__cpp_lib_three_way_comparison) && __cpp_lib_three_way_comparison >= 201907L
-// The standard containers' ordering of items: T's own <=> where it has one, else from its <.
-struct SynthThreeWay {
-    template <class U>
-    constexpr auto operator()(const U& a, const U& b) const {
-        if constexpr (std::three_way_comparable<U>) {
-            return a <=> b;
-        } else {
-            return a < b ? std::weak_ordering::less
-                         : (b < a ? std::weak_ordering::greater : std::weak_ordering::equivalent);
-        }
-    }
-};
-#endif
 
 } // namespace detail
 } // namespace Mintow

@@ -11,6 +11,11 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#if __cplusplus >= 202002L && defined(__has_include)
+#if __has_include(<compare>)
+#include <compare>
+#endif
+#endif
 
 /// \file
 /// What CTypedArray<T> and CTypedList<T> share: the checks on T, the iterator accessors, the
@@ -127,6 +132,21 @@ private:
         return static_cast<const Derived&>(*this);
     }
 };
+
+#if defined(__cpp_lib_three_way_comparison) && __cpp_lib_three_way_comparison >= 201907L
+// The standard containers' ordering of items: T's own <=> where it has one, else from its <.
+struct SynthThreeWay {
+    template <class U>
+    constexpr auto operator()(const U& a, const U& b) const {
+        if constexpr (std::three_way_comparable<U>) {
+            return a <=> b;
+        } else {
+            return a < b ? std::weak_ordering::less
+                         : (b < a ? std::weak_ordering::greater : std::weak_ordering::equivalent);
+        }
+    }
+};
+#endif
 
 } // namespace detail
 } // namespace Mintow

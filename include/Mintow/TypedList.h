@@ -9,12 +9,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+// The language version, which MSVC reports in _MSVC_LANG.
+#if defined(_MSVC_LANG) && _MSVC_LANG > __cplusplus
+#define MINTOW_DETAIL_LIST_LANG _MSVC_LANG
+#else
+#define MINTOW_DETAIL_LIST_LANG __cplusplus
+#endif
 
 template <class T>
 class CTypedList;
@@ -50,13 +58,24 @@ public:
     /// The node the iterator stands at, null at end(): for the list's node operations.
     CListItem* GetNode() const noexcept { return node_; }
 
-    /// The item in place, in the node's payload. Not at end().
-    Item& operator*() const noexcept { return *CTypedList<T>::template Payload<Item>(node_); }
-    /// The item in place. Not at end().
-    Item* operator->() const noexcept { return CTypedList<T>::template Payload<Item>(node_); }
+    /// The item in place, in the node's payload. Not at end() (checked in the checked mode).
+    Item& operator*() const noexcept {
+        MINTOW_CHECK(node_ != nullptr, CTypedList<T>, "iterator::operator*", "dereference of end()",
+                     0, 0);
+        return *CTypedList<T>::template Payload<Item>(node_);
+    }
+    /// The item in place. Not at end() (checked in the checked mode).
+    Item* operator->() const noexcept {
+        MINTOW_CHECK(node_ != nullptr, CTypedList<T>, "iterator::operator->",
+                     "dereference of end()", 0, 0);
+        return CTypedList<T>::template Payload<Item>(node_);
+    }
 
-    /// Steps to the next node, end() after the tail. Not from end().
+    /// Steps to the next node, end() after the tail. Not from end() (checked in the checked
+    /// mode).
     ListIterator& operator++() noexcept {
+        MINTOW_CHECK(node_ != nullptr, CTypedList<T>, "iterator::operator++", "increment of end()",
+                     0, 0);
         node_ = CTypedList<T>::Next(node_);
         return *this;
     }
@@ -66,8 +85,12 @@ public:
         ++*this;
         return before;
     }
-    /// Steps to the previous node; from end(), to the tail. Not from begin().
+    /// Steps to the previous node; from end(), to the tail. Not from begin() (checked in the
+    /// checked mode).
     ListIterator& operator--() noexcept {
+        MINTOW_CHECK(node_ != nullptr ? CTypedList<T>::Prev(node_) != nullptr
+                                      : list_ != nullptr && CTypedList<T>::Tail(list_) != nullptr,
+                     CTypedList<T>, "iterator::operator--", "decrement of begin()", 0, 0);
         node_ = node_ != nullptr ? CTypedList<T>::Prev(node_) : CTypedList<T>::Tail(list_);
         return *this;
     }
@@ -109,27 +132,45 @@ private:
 /// them.
 ///
 /// Inline and out of line: the iterator and the payload accessors read a node's links and payload
-/// directly (CListItem befriends CTypedList for this), so walking the list and reading or
-/// overwriting items cost no call into the module. Every insertion and removal calls into the
-/// module, which takes and releases the nodes: every allocation and every out-of-memory state is
-/// the base's own.
+/// directly (CListItem befriends CTypedList for this), so walking the list, reading or
+/// overwriting items and relinking nodes (splice, merge, reverse, sort) cost no call into the
+/// module. Every node is made and released by the module (its insertions and removals): every
+/// allocation and every out-of-memory state is the base's own.
 ///
-/// Counts: size_type is std::size_t; the count itself stays a signed 32-bit value, and an
-/// insertion into a list of INT32_MAX nodes fails with std::bad_alloc (what() "bad allocation")
-/// and changes nothing, as the base's insertions do.
+/// Out of memory: every call that allocates either completes or throws std::bad_alloc (what()
+/// "bad allocation") and changes nothing. A call that makes several nodes (insert of n items or a
+/// range, assign, resize, the counted constructors) makes all of them first, in a list of its
+/// own, and links them in only when every one is made.
+///
+/// Counts: size_type is std::size_t, but the count stays a signed 32-bit value: max_size() is
+/// INT32_MAX. A call that would take the count beyond it (an insertion into a full list, a count
+/// argument too large, a splice or merge of two lists whose counts add up to more) fails with
+/// std::bad_alloc before it allocates or relinks anything, as the base's insertions do.
 ///
 /// T must be trivially copyable: items are copied as raw bytes and no constructor or destructor
-/// ever runs on them. Every payload comes from the global operator new on its own, aligned to
-/// its default alignment, which T must not exceed.
+/// ever runs on them (emplace makes the item from its arguments and copies it in). Every payload
+/// comes from the global operator new on its own, aligned to its default alignment, which T must
+/// not exceed.
 ///
-/// Invalidation: insertions invalidate nothing. A node, its payload address and an iterator at
-/// it stay valid until that node is removed (RemoveItem, RemoveHeader, RemoveTail, RemoveAll,
-/// pop_front, pop_back, erase, clear, assignment to the list, destruction). end() stays valid as
-/// long as the list object lives. A move or swap hands the nodes to the other list: nodes,
-/// payloads and iterators other than end() then belong to it.
+/// Invalidation: insertions, splices, merges, reverse and sort invalidate nothing; a node spliced
+/// or merged from another list keeps its address and its iterators, which now walk this list. A
+/// node, its payload address and an iterator at it stay valid until that node is removed
+/// (RemoveItem, RemoveHeader, RemoveTail, RemoveAll, pop_front, pop_back, erase, remove, unique,
+/// clear, resize, a shrinking assignment, destruction). end() stays valid as long as the list
+/// object lives. A move or swap hands the nodes to the other list: nodes, payloads and iterators
+/// other than end() then belong to it.
 ///
-/// Copies are deep: copying or assigning is the base's copy or assignment, one node and one
-/// payload per item. Moves and swaps hand the nodes over: they allocate nothing and cannot throw.
+/// Copies are deep. Copy assignment and assign reuse this list's nodes, as the base's assignment
+/// does: the first nodes stay where they are and take the new items (iterators at them stay valid
+/// and see the new items), the surplus is released and only the missing nodes are made. Moves
+/// and swaps hand the nodes over: they allocate nothing and cannot throw.
+///
+/// Checked mode (MINTOW_ASSERTIONS, see Assertions.h): front, back, pop_front and pop_back test
+/// that the list is not empty; the iterator tests that it is not dereferenced or incremented at
+/// end() nor decremented at begin(); insert, emplace, erase and splice test that each position
+/// is end() of this list or a node of it, and that a range is ordered. Whether a node belongs to
+/// the list is answered at once for the header, the tail and end(), and by a walk from the node
+/// towards the header otherwise, so the checked mode makes such calls O(count) in the worst case.
 ///
 /// The iterator accessors (begin, end, cbegin, cend, rbegin, rend, crbegin, crend) come from
 /// the internal base Mintow::detail::TypedCommon, which CTypedArray<T> shares; it holds no data.
@@ -143,6 +184,9 @@ class MINTOW_DETAIL_EMPTY_BASES CTypedList
     using Iterator = Mintow::detail::ListIterator<T, Item>;
 
 public:
+    /// \name Member types
+    /// @{
+
     /// The item type.
     using value_type = T;
     /// Sizes; every actual count fits a signed 32-bit integer.
@@ -166,17 +210,30 @@ public:
     /// Walks the read-only items from the tail to the header.
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    /// An empty list of items of sizeof(T) bytes. Allocates nothing.
-    CTypedList() : CBaseList(static_cast<std::int32_t>(sizeof(T))) {}
+    /// @}
 
-    /// A list holding copies of `items` in order: one AddItem each, two allocations per item.
+    /// \name Construction and assignment
+    /// @{
+
+    /// An empty list of items of sizeof(T) bytes. Allocates nothing.
+    CTypedList() noexcept : CBaseList(static_cast<std::int32_t>(sizeof(T))) {}
+
+    /// A list of n value-initialised items (zero bytes for a plain struct): two allocations each.
+    /// std::bad_alloc propagates, also for n beyond max_size(), and what was made is released.
+    explicit CTypedList(size_type n) : CTypedList() { AppendCopies(n, T()); }
+
+    /// A list of n copies of `item`: two allocations each. std::bad_alloc propagates, also for n
+    /// beyond max_size(), and what was made is released.
+    CTypedList(size_type n, const T& item) : CTypedList() { AppendCopies(n, item); }
+
+    /// A list holding copies of `items` in order: two allocations per item.
     /// std::bad_alloc propagates, and what was made is released.
     CTypedList(std::initializer_list<T> items) : CTypedList() {
         Append(items.begin(), items.end());
     }
 
-    /// A list holding copies of the items from `first` to `last` in order: one AddItem each.
-    /// std::bad_alloc propagates, and what was made is released.
+    /// A list holding copies of the items from `first` to `last` in order: two allocations per
+    /// item. std::bad_alloc propagates, and what was made is released.
     template <class InputIt, class = typename std::enable_if<std::is_convertible<
                                  typename std::iterator_traits<InputIt>::iterator_category,
                                  std::input_iterator_tag>::value>::type>
@@ -191,8 +248,10 @@ public:
     /// Takes over other's nodes; other is left empty, ready for use. Allocates nothing.
     CTypedList(CTypedList&& other) noexcept : CTypedList() { Exchange(other); }
 
-    /// Makes this list a deep copy of other: the base's assignment, which builds the copy first
-    /// and on std::bad_alloc leaves this list as it was. Only a list of the same T is accepted.
+    /// Makes this list a copy of other: the base's assignment, which reuses this list's nodes
+    /// (see the class comment), allocates only the nodes missing and on std::bad_alloc leaves
+    /// this list as it was. Lists of the same length are copied without allocating. Only a list
+    /// of the same T is accepted.
     CTypedList& operator=(const CTypedList& other) = default;
 
     /// Releases this list's nodes and takes over other's; other is left empty, ready for use.
@@ -205,8 +264,407 @@ public:
         return *this;
     }
 
+    /// Makes this list hold copies of `items`, as assign(items).
+    CTypedList& operator=(std::initializer_list<T> items) {
+        assign(items);
+        return *this;
+    }
+
+    /// Makes this list hold n copies of `item`, reusing its nodes as copy assignment does:
+    /// allocates only the n - size() missing nodes, all before anything changes; on
+    /// std::bad_alloc (also for n beyond max_size()) nothing changed. `item` may be an item of
+    /// this list.
+    void assign(size_type n, const T& item) {
+        const T held = item;
+        CTypedList missing;
+        if (n > size()) {
+            RequireRoom(0, n);
+            missing.AppendCopies(n - size(), held);
+        }
+        CListItem* node = header;
+        for (size_type i = 0; i < n && node != nullptr; ++i, node = node->next) {
+            std::memcpy(node->data, std::addressof(held), sizeof(T));
+        }
+        Adopt(node, missing);
+    }
+
+    /// Makes this list hold copies of the items from `first` to `last`, which are not items of
+    /// this list, reusing its nodes as copy assignment does. A forward range is read twice, and
+    /// only the nodes missing are made, first; a single-pass range is copied into new nodes, and
+    /// then this list's old nodes are released. On std::bad_alloc nothing changed.
+    template <class InputIt, class = typename std::enable_if<std::is_convertible<
+                                 typename std::iterator_traits<InputIt>::iterator_category,
+                                 std::input_iterator_tag>::value>::type>
+    void assign(InputIt first, InputIt last) {
+        AssignRange(first, last, typename std::iterator_traits<InputIt>::iterator_category());
+    }
+
+    /// Makes this list hold copies of `items`, as assign(items.begin(), items.end()).
+    void assign(std::initializer_list<T> items) { assign(items.begin(), items.end()); }
+
     /// Releases every node (the base's destructor).
     ~CTypedList() override = default;
+
+    /// @}
+
+    /// \name Element access
+    /// @{
+
+    /// The first item, unchecked (checked in the checked mode): the caller keeps the list
+    /// non-empty. O(1).
+    T& front() {
+        CheckNotEmpty("front");
+        return *Payload<T>(header);
+    }
+    /// The first read-only item, unchecked (checked in the checked mode).
+    const T& front() const {
+        CheckNotEmpty("front");
+        return *Payload<const T>(header);
+    }
+    /// The last item, unchecked (checked in the checked mode): the caller keeps the list
+    /// non-empty. O(1).
+    T& back() {
+        CheckNotEmpty("back");
+        return *Payload<T>(tail);
+    }
+    /// The last read-only item, unchecked (checked in the checked mode).
+    const T& back() const {
+        CheckNotEmpty("back");
+        return *Payload<const T>(tail);
+    }
+
+    /// @}
+
+    /// \name Iterators
+    /// begin(), end() and the other accessors come from the shared base; end() can be
+    /// decremented to the tail.
+    /// @{
+
+    /// An iterator at `node`, a node of this list; end() for null. O(1).
+    iterator GetIterator(CListItem* node) noexcept { return iterator(this, node); }
+    /// A read-only iterator at `node`, a node of this list; end() for null.
+    const_iterator GetIterator(CListItem* node) const noexcept {
+        return const_iterator(this, node);
+    }
+
+    /// @}
+
+    /// \name Capacity
+    /// @{
+
+    /// The number of items, as GetCount. O(1).
+    size_type size() const noexcept { return static_cast<size_type>(count); }
+    /// Whether the list holds no items. O(1).
+    bool empty() const noexcept { return count == 0; }
+    /// The most items a list holds: INT32_MAX, since the count is a signed 32-bit value.
+    size_type max_size() const noexcept {
+        return static_cast<size_type>(Mintow::detail::kMaxCount);
+    }
+
+    /// @}
+
+    /// \name Modifiers
+    /// @{
+
+    /// Appends a copy of `item`: the base's AddItem, two allocations; invalidates nothing. On
+    /// std::bad_alloc nothing changed. `item` may be an item of this list.
+    void push_back(const T& item) { CBaseList::AddItem(std::addressof(item)); }
+    /// Makes a copy of `item` the first item: the base's InsertHeaderItem, two allocations;
+    /// invalidates nothing. On std::bad_alloc nothing changed.
+    void push_front(const T& item) { CBaseList::InsertHeaderItem(std::addressof(item)); }
+    /// Appends an item made from `args` (T(args...), or T{args...} for an aggregate) and returns
+    /// it in place, as push_back.
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        const T item = MakeItem(std::forward<Args>(args)...);
+        return *Payload<T>(CBaseList::AddItem(std::addressof(item)));
+    }
+    /// Makes an item made from `args` the first item and returns it in place, as push_front.
+    template <class... Args>
+    T& emplace_front(Args&&... args) {
+        const T item = MakeItem(std::forward<Args>(args)...);
+        return *Payload<T>(CBaseList::InsertHeaderItem(std::addressof(item)));
+    }
+    /// Removes the last item: the base's RemoveTail. O(1); allocates nothing; invalidates only
+    /// the tail's node and iterators at it. The list must not be empty (checked in the checked
+    /// mode; otherwise, as the base's RemoveTail, nothing happens).
+    void pop_back() {
+        CheckNotEmpty("pop_back");
+        CBaseList::RemoveTail();
+    }
+    /// Removes the first item: the base's RemoveHeader. O(1); allocates nothing; invalidates
+    /// only the header's node and iterators at it. The list must not be empty (checked in the
+    /// checked mode; otherwise nothing happens).
+    void pop_front() {
+        CheckNotEmpty("pop_front");
+        CBaseList::RemoveHeader();
+    }
+
+    /// Inserts a copy of `item` before `pos` (end() appends) and returns an iterator at it: the
+    /// base's InsertItemBefore, or AddItem at end(); two allocations, invalidating nothing. On
+    /// std::bad_alloc nothing changed. `item` may be an item of this list.
+    iterator insert(const_iterator pos, const T& item) {
+        CheckPosition(pos, "insert");
+        return iterator(this, InsertBefore(pos.node_, item));
+    }
+    /// Inserts n copies of `item` before `pos` and returns an iterator at the first (pos when n
+    /// is 0). The n nodes are made first and then linked in: on std::bad_alloc (also for a count
+    /// beyond max_size()) nothing changed. `item` may be an item of this list.
+    iterator insert(const_iterator pos, size_type n, const T& item) {
+        CheckPosition(pos, "insert");
+        RequireRoom(count, n);
+        CTypedList made;
+        made.AppendCopies(n, item);
+        return LinkBefore(pos.node_, made);
+    }
+    /// Inserts copies of the items from `first` to `last` before `pos` and returns an iterator at
+    /// the first (pos for an empty range). The nodes are made first and then linked in: on
+    /// std::bad_alloc nothing changed. The range may be of this list.
+    template <class InputIt, class = typename std::enable_if<std::is_convertible<
+                                 typename std::iterator_traits<InputIt>::iterator_category,
+                                 std::input_iterator_tag>::value>::type>
+    iterator insert(const_iterator pos, InputIt first, InputIt last) {
+        CheckPosition(pos, "insert");
+        CTypedList made(first, last);
+        RequireRoom(count, made.size());
+        return LinkBefore(pos.node_, made);
+    }
+    /// Inserts copies of `items` before `pos`, as insert(pos, items.begin(), items.end()).
+    iterator insert(const_iterator pos, std::initializer_list<T> items) {
+        return insert(pos, items.begin(), items.end());
+    }
+    /// Inserts an item made from `args` before `pos` and returns an iterator at it, as
+    /// insert(pos, item).
+    template <class... Args>
+    iterator emplace(const_iterator pos, Args&&... args) {
+        CheckPosition(pos, "emplace");
+        return iterator(this, InsertBefore(pos.node_, MakeItem(std::forward<Args>(args)...)));
+    }
+
+    /// Removes the item at `pos` (a node of this list, not end(): checked in the checked mode)
+    /// and returns an iterator at the item that followed it: the base's RemoveItem. O(1);
+    /// invalidates only that node and iterators at it.
+    iterator erase(const_iterator pos) {
+        CheckNode(pos, "erase");
+        CListItem* following = pos.node_->next;
+        CBaseList::RemoveItem(pos.node_);
+        return iterator(this, following);
+    }
+    /// Removes the items from `first` up to `last` (an ordered range of this list: checked in the
+    /// checked mode) and returns `last`: the base's RemoveItem for each. Allocates nothing.
+    iterator erase(const_iterator first, const_iterator last) {
+        CheckPosition(first, "erase");
+        CheckPosition(last, "erase");
+        CListItem* node = first.node_;
+        while (node != last.node_) {
+            MINTOW_CHECK(node != nullptr, CTypedList, "erase", "range not ordered", 0, 0);
+            CListItem* following = node->next;
+            CBaseList::RemoveItem(node);
+            node = following;
+        }
+        return iterator(this, last.node_);
+    }
+    /// Removes every item: the base's RemoveAll, releasing every node. O(count).
+    void clear() { CBaseList::RemoveAll(); }
+
+    /// Makes the list hold n items: the surplus is removed from the tail, or value-initialised
+    /// items are appended, all made before any is linked in. On std::bad_alloc (also for n
+    /// beyond max_size()) nothing changed.
+    void resize(size_type n) { Resize(n, T()); }
+    /// Makes the list hold n items, appending copies of `item` where it grows. `item` may be an
+    /// item of this list.
+    void resize(size_type n, const T& item) { Resize(n, item); }
+
+    /// Exchanges nodes with other. Allocates nothing; iterators other than end() and nodes now
+    /// belong to the other list.
+    void swap(CTypedList& other) noexcept { Exchange(other); }
+    /// Exchanges the two lists' contents, as a.swap(b).
+    friend void swap(CTypedList& a, CTypedList& b) noexcept { a.Exchange(b); }
+
+    /// @}
+
+    /// \name List operations
+    /// Relinking, never allocating: the nodes and their payloads stay where they are.
+    /// @{
+
+    /// Moves every node of `other` (another list) before `pos`. O(1). Throws std::bad_alloc, and
+    /// moves nothing, when the two counts add up to more than max_size().
+    void splice(const_iterator pos, CTypedList& other) {
+        CheckPosition(pos, "splice");
+        MINTOW_CHECK(&other != this, CTypedList, "splice", "a list spliced into itself", 0, 0);
+        RequireRoom(count, other.size());
+        LinkBefore(pos.node_, other);
+    }
+    /// As splice(pos, other).
+    void splice(const_iterator pos, CTypedList&& other) { splice(pos, other); }
+    /// Moves the node at `it` (a node of `other`, which may be this list) before `pos`. O(1).
+    /// Throws std::bad_alloc, and moves nothing, when this list is full and other is another.
+    void splice(const_iterator pos, CTypedList& other, const_iterator it) {
+        CheckPosition(pos, "splice");
+        other.CheckNode(it, "splice");
+        CListItem* node = it.node_;
+        if (&other == this && (node == pos.node_ || node->next == pos.node_)) {
+            return; // already in place
+        }
+        if (&other != this) {
+            RequireRoom(count, 1);
+        }
+        Move(other, node, node, 1, pos.node_);
+    }
+    /// As splice(pos, other, it).
+    void splice(const_iterator pos, CTypedList&& other, const_iterator it) {
+        splice(pos, other, it);
+    }
+    /// Moves the nodes from `first` up to `last`, an ordered range of `other` (which may be this
+    /// list, but then `pos` is not in the range), before `pos`. O(1) within a list; from another
+    /// list it walks the range to count it. Throws std::bad_alloc, and moves nothing, when the
+    /// counts would add up to more than max_size().
+    void splice(const_iterator pos, CTypedList& other, const_iterator first, const_iterator last) {
+        CheckPosition(pos, "splice");
+        other.CheckPosition(first, "splice");
+        other.CheckPosition(last, "splice");
+        if (first == last || (&other == this && pos == first)) {
+            return; // nothing to move, or (the position in the range) nothing to do
+        }
+        CListItem* lastMoved = last.node_ != nullptr ? last.node_->prev : other.tail;
+        std::int32_t moved = 0;
+        if (&other != this || MINTOW_ASSERTIONS) {
+            for (CListItem* node = first.node_; node != last.node_; node = node->next) {
+                MINTOW_CHECK(node != nullptr, CTypedList, "splice", "range not ordered", 0, 0);
+                MINTOW_CHECK(&other != this || node != pos.node_, CTypedList, "splice",
+                             "position inside the range spliced", 0, 0);
+                ++moved;
+            }
+        }
+        if (&other != this) {
+            RequireRoom(count, static_cast<size_type>(moved));
+        }
+        Move(other, first.node_, lastMoved, moved, pos.node_);
+    }
+    /// As splice(pos, other, first, last).
+    void splice(const_iterator pos, CTypedList&& other, const_iterator first, const_iterator last) {
+        splice(pos, other, first, last);
+    }
+
+    /// Merges `other` (another sorted list; itself: nothing happens) into this sorted list by
+    /// relinking, ordered by <: stable, this list's items before other's equal ones. other is
+    /// left empty. Throws std::bad_alloc, and moves nothing, when the counts add up to more than
+    /// max_size(); if < throws, the nodes moved so far stay in this list.
+    void merge(CTypedList& other) { merge(other, std::less<T>()); }
+    /// As merge(other).
+    void merge(CTypedList&& other) { merge(other); }
+    /// Merges `other` into this list, both sorted by `comp`, as merge(other).
+    template <class Compare>
+    void merge(CTypedList& other, Compare comp) {
+        if (&other == this) {
+            return;
+        }
+        RequireRoom(count, other.size());
+        CListItem* at = header;
+        while (other.header != nullptr) {
+            CListItem* next = other.header;
+            while (at != nullptr && !comp(*Payload<const T>(next), *Payload<const T>(at))) {
+                at = at->next;
+            }
+            Move(other, next, next, 1, at);
+        }
+    }
+    /// As merge(other, comp).
+    template <class Compare>
+    void merge(CTypedList&& other, Compare comp) {
+        merge(other, comp);
+    }
+
+    /// Removes every item equal to `item` (T's ==) and returns how many: the base's RemoveItem
+    /// for each. `item` may be an item of this list. (Before C++20 std::list's returns void.)
+    size_type remove(const T& item) {
+        const T held = item;
+        return remove_if([&held](const T& candidate) { return candidate == held; });
+    }
+    /// Removes every item for which `pred` holds and returns how many.
+    template <class Predicate>
+    size_type remove_if(Predicate pred) {
+        size_type removed = 0;
+        for (CListItem* node = header; node != nullptr;) {
+            CListItem* following = node->next;
+            if (pred(*Payload<const T>(node))) {
+                CBaseList::RemoveItem(node);
+                ++removed;
+            }
+            node = following;
+        }
+        return removed;
+    }
+
+    /// Reverses the order of the nodes. O(count); allocates nothing.
+    void reverse() noexcept {
+        for (CListItem* node = header; node != nullptr; node = node->prev) {
+            std::swap(node->prev, node->next);
+        }
+        std::swap(header, tail);
+    }
+
+    /// Removes every item equal (T's ==) to the one kept before it, leaving the first of each
+    /// run of equal items, and returns how many it removed.
+    size_type unique() { return unique(std::equal_to<T>()); }
+    /// Removes every item for which pred(kept, item) holds, kept being the last item kept before
+    /// it, and returns how many it removed.
+    template <class BinaryPredicate>
+    size_type unique(BinaryPredicate pred) {
+        size_type removed = 0;
+        if (header == nullptr) {
+            return removed;
+        }
+        CListItem* kept = header;
+        for (CListItem* node = kept->next; node != nullptr;) {
+            CListItem* following = node->next;
+            if (pred(*Payload<const T>(kept), *Payload<const T>(node))) {
+                CBaseList::RemoveItem(node);
+                ++removed;
+            } else {
+                kept = node;
+            }
+            node = following;
+        }
+        return removed;
+    }
+
+    /// Sorts the items by <, stably, by relinking the nodes (a bottom-up merge sort):
+    /// O(count log count) comparisons, no allocation. If < throws, every node is still in the
+    /// list, in an unspecified order.
+    void sort() { sort(std::less<T>()); }
+    /// Sorts the items by `comp`, as sort().
+    template <class Compare>
+    void sort(Compare comp) {
+        if (count < 2) {
+            return;
+        }
+        Sorting state(*this);
+        while (state.rest != nullptr) {
+            state.carry = state.rest;
+            state.rest = state.rest->next;
+            state.carry->next = nullptr;
+            int i = 0;
+            for (; state.runs[i] != nullptr; ++i) {
+                // The run in place holds the earlier items: it goes first, for stability.
+                state.carry = state.Merge(state.runs[i], state.carry, comp);
+            }
+            state.runs[i] = state.carry;
+            state.carry = nullptr;
+        }
+        for (CListItem*& run : state.runs) {
+            if (run != nullptr) {
+                state.carry = state.Merge(run, state.carry, comp);
+            }
+        }
+        state.Finish();
+    }
+
+    /// @}
+
+    /// \name Base operations
+    /// The base's calls in typed form.
+    /// @{
 
     /// The number of items, as the base's GetCount; also on a const list. Inline, O(1).
     std::int32_t GetCount() const noexcept { return count; }
@@ -251,92 +709,129 @@ public:
         std::memmove(static_cast<void*>(std::addressof(item)), node->data, sizeof(T));
     }
 
-    /// An iterator at `node`, a node of this list; end() for null. O(1).
-    iterator GetIterator(CListItem* node) noexcept { return iterator(this, node); }
-    /// A read-only iterator at `node`, a node of this list; end() for null.
-    const_iterator GetIterator(CListItem* node) const noexcept {
-        return const_iterator(this, node);
-    }
+    /// @}
 
-    /// The number of items, as GetCount. O(1).
-    size_type size() const noexcept { return static_cast<size_type>(count); }
-    /// Whether the list holds no items. O(1).
-    bool empty() const noexcept { return count == 0; }
+    /// \name Comparison
+    /// With T's own == and < (not the bytes: padding and floating-point values may differ).
+    /// O(count).
+    /// @{
 
-    /// The first item, unchecked: the caller keeps the list non-empty. O(1).
-    T& front() { return *Payload<T>(header); }
-    /// The first read-only item, unchecked: the caller keeps the list non-empty.
-    const T& front() const { return *Payload<const T>(header); }
-    /// The last item, unchecked: the caller keeps the list non-empty. O(1).
-    T& back() { return *Payload<T>(tail); }
-    /// The last read-only item, unchecked: the caller keeps the list non-empty.
-    const T& back() const { return *Payload<const T>(tail); }
-
-    /// Appends a copy of `item`: the base's AddItem, two allocations; invalidates nothing. On
-    /// std::bad_alloc nothing changed. `item` may be an item of this list.
-    void push_back(const T& item) { AddItem(item); }
-    /// Makes a copy of `item` the first item: the base's InsertHeaderItem, two allocations;
-    /// invalidates nothing. On std::bad_alloc nothing changed.
-    void push_front(const T& item) { CBaseList::InsertHeaderItem(std::addressof(item)); }
-    /// Removes the last item, if any: the base's RemoveTail. O(1); allocates nothing;
-    /// invalidates only the tail's node and iterators at it.
-    void pop_back() { CBaseList::RemoveTail(); }
-    /// Removes the first item, if any: the base's RemoveHeader. O(1); allocates nothing;
-    /// invalidates only the header's node and iterators at it.
-    void pop_front() { CBaseList::RemoveHeader(); }
-    /// Inserts a copy of `item` before `pos` (end() appends) and returns an iterator at it: the
-    /// base's InsertItemBefore, or AddItem at end(); two allocations, invalidating nothing. On
-    /// std::bad_alloc nothing changed. `item` may be an item of this list.
-    iterator insert(const_iterator pos, const T& item) {
-        CListItem* node = pos.node_ != nullptr
-                              ? CBaseList::InsertItemBefore(pos.node_, std::addressof(item))
-                              : CBaseList::AddItem(std::addressof(item));
-        return iterator(this, node);
-    }
-    /// Removes the item at `pos` (not end()) and returns an iterator at the item that followed
-    /// it: the base's RemoveItem. O(1); invalidates only that node and iterators at it.
-    iterator erase(const_iterator pos) {
-        CListItem* following = pos.node_->next;
-        CBaseList::RemoveItem(pos.node_);
-        return iterator(this, following);
-    }
-    /// Removes every item: the base's RemoveAll, releasing every node. O(count).
-    void clear() { CBaseList::RemoveAll(); }
-
-    /// Exchanges nodes with other. Allocates nothing; iterators other than end() and nodes now
-    /// belong to the other list.
-    void swap(CTypedList& other) noexcept { Exchange(other); }
-    /// Exchanges the two lists' contents, as a.swap(b).
-    friend void swap(CTypedList& a, CTypedList& b) noexcept { a.Exchange(b); }
-
-    /// Whether both lists hold equal items in the same order, comparing with T's own == (not
-    /// the bytes: padding and floating-point values may differ). O(count).
+    /// Whether both lists hold equal items in the same order.
     friend bool operator==(const CTypedList& a, const CTypedList& b) {
         return a.count == b.count && std::equal(a.begin(), a.end(), b.begin());
     }
     /// The negation of ==.
     friend bool operator!=(const CTypedList& a, const CTypedList& b) { return !(a == b); }
+    /// Whether a comes before b in lexicographical order by T's <.
+    friend bool operator<(const CTypedList& a, const CTypedList& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    }
+    /// b < a.
+    friend bool operator>(const CTypedList& a, const CTypedList& b) { return b < a; }
+    /// !(b < a).
+    friend bool operator<=(const CTypedList& a, const CTypedList& b) { return !(b < a); }
+    /// !(a < b).
+    friend bool operator>=(const CTypedList& a, const CTypedList& b) { return !(a < b); }
+#if defined(__cpp_lib_three_way_comparison) && __cpp_lib_three_way_comparison >= 201907L
+    /// The lexicographical three-way comparison, by T's <=> where it has one, else by its <.
+    friend auto operator<=>(const CTypedList& a, const CTypedList& b) {
+        return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end(),
+                                                      Mintow::detail::SynthThreeWay());
+    }
+#endif
+
+    /// @}
 
 private:
     template <class, class>
     friend class Mintow::detail::ListIterator;
     friend class Mintow::detail::TypedCommon<CTypedList, CBaseList, T, iterator, const_iterator>;
 
-    iterator BeginPosition() const noexcept { return iterator(this, header); }
-    iterator EndPosition() const noexcept { return iterator(this, nullptr); }
+    iterator BeginPosition() const noexcept {
+        return iterator(this, header);
+    }
+    iterator EndPosition() const noexcept {
+        return iterator(this, nullptr);
+    }
 
     template <class Item>
     static Item* Payload(const CListItem* node) noexcept {
         return static_cast<Item*>(node->data);
     }
-    static CListItem* Next(const CListItem* node) noexcept { return node->next; }
-    static CListItem* Prev(const CListItem* node) noexcept { return node->prev; }
-    static CListItem* Tail(const CTypedList* list) noexcept { return list->tail; }
+    static CListItem* Next(const CListItem* node) noexcept {
+        return node->next;
+    }
+    static CListItem* Prev(const CListItem* node) noexcept {
+        return node->prev;
+    }
+    static CListItem* Tail(const CTypedList* list) noexcept {
+        return list->tail;
+    }
 
     void Exchange(CTypedList& other) noexcept {
         std::swap(header, other.header);
         std::swap(tail, other.tail);
         std::swap(count, other.count);
+    }
+
+    // Fails, before anything is made or moved, a request that would take a count of `have` by
+    // `more` beyond the 32-bit limit.
+    static void RequireRoom(std::int32_t have, size_type more) {
+        if (more > static_cast<size_type>(Mintow::detail::kMaxCount - have)) {
+            Mintow::detail::ThrowCountTooLarge();
+        }
+    }
+
+    // The checked mode's tests of the caller's obligations.
+    void CheckNotEmpty(const char* call) const noexcept {
+        MINTOW_CHECK(count != 0, CTypedList, call, "called on an empty list (count %1)", count, 0);
+        static_cast<void>(call);
+    }
+    // pos is end() of this list or at a node of it.
+    void CheckPosition(const_iterator pos, const char* call) const noexcept {
+        MINTOW_CHECK(pos.node_ != nullptr ? HoldsNode(pos.node_) : pos.list_ == this, CTypedList,
+                     call, "iterator not of this list (count %1)", count, 0);
+        static_cast<void>(pos);
+        static_cast<void>(call);
+    }
+    // pos is at a node of this list, not end().
+    void CheckNode(const_iterator pos, const char* call) const noexcept {
+        MINTOW_CHECK(pos.node_ != nullptr, CTypedList, call, "end() given (count %1)", count, 0);
+        CheckPosition(pos, call);
+    }
+    // Whether `node` is linked in this list: at once for the ends, else by a walk towards the
+    // header of at most count steps. For the checked mode only.
+    bool HoldsNode(const CListItem* node) const noexcept {
+        if (node == header || node == tail) {
+            return true;
+        }
+        const CListItem* at = node;
+        for (std::int32_t steps = 0; at != nullptr && steps < count; ++steps) {
+            if (at == header) {
+                return true;
+            }
+            at = at->prev;
+        }
+        return false;
+    }
+
+    template <class... Args>
+    static T MakeItem(Args&&... args) {
+        return MakeItem(typename std::is_constructible<T, Args&&...>::type(),
+                        std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    static T MakeItem(std::true_type, Args&&... args) {
+        return T(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    static T MakeItem(std::false_type, Args&&... args) {
+        return T{std::forward<Args>(args)...};
+    }
+
+    CListItem* InsertBefore(CListItem* node, const T& item) {
+        return node != nullptr ? CBaseList::InsertItemBefore(node, std::addressof(item))
+                               : CBaseList::AddItem(std::addressof(item));
     }
 
     template <class InputIt>
@@ -345,6 +840,194 @@ private:
             push_back(*first);
         }
     }
+    void AppendCopies(size_type n, const T& item) {
+        RequireRoom(count, n);
+        for (; n != 0; --n) {
+            push_back(item);
+        }
+    }
+
+    // Unlinks the nodes from `first` to `last` (inclusive; `moved` of them) from `from`, which
+    // may be this list, and links them before `pos` (null: at the end). Allocates nothing.
+    void Move(CTypedList& from, CListItem* first, CListItem* last, std::int32_t moved,
+              CListItem* pos) noexcept {
+        (first->prev != nullptr ? first->prev->next : from.header) = last->next;
+        (last->next != nullptr ? last->next->prev : from.tail) = first->prev;
+        from.count -= moved;
+        CListItem* before = pos != nullptr ? pos->prev : tail;
+        first->prev = before;
+        last->next = pos;
+        (before != nullptr ? before->next : header) = first;
+        (pos != nullptr ? pos->prev : tail) = last;
+        count += moved;
+    }
+    // Moves every node of `made` before `pos` and returns an iterator at the first of them, or
+    // at pos when made is empty. The caller has checked the count.
+    iterator LinkBefore(CListItem* pos, CTypedList& made) noexcept {
+        CListItem* first = made.header;
+        if (first == nullptr) {
+            return iterator(this, pos);
+        }
+        Move(made, first, made.tail, made.count, pos);
+        return iterator(this, first);
+    }
+    // Releases this list's nodes from `surplus` to the tail and appends the nodes of `missing`:
+    // the last steps of an assignment, which allocate nothing.
+    void Adopt(CListItem* surplus, CTypedList& missing) noexcept {
+        while (surplus != nullptr) {
+            CListItem* following = surplus->next;
+            CBaseList::RemoveItem(surplus);
+            surplus = following;
+        }
+        LinkBefore(nullptr, missing);
+    }
+
+    template <class ForwardIt>
+    void AssignRange(ForwardIt first, ForwardIt last, std::forward_iterator_tag) {
+        // First pass: past the items that overwrite this list's nodes, to copy the rest.
+        ForwardIt rest = first;
+        for (CListItem* node = header; node != nullptr && rest != last; node = node->next) {
+            ++rest;
+        }
+        CTypedList missing(rest, last);
+        CListItem* node = header;
+        for (; first != rest; ++first, node = node->next) {
+            const T& item = *first;
+            std::memcpy(node->data, std::addressof(item), sizeof(T));
+        }
+        Adopt(node, missing);
+    }
+    template <class InputIt>
+    void AssignRange(InputIt first, InputIt last, std::input_iterator_tag) {
+        CTypedList copy(first, last);
+        Exchange(copy); // copy's destructor releases the old nodes
+    }
+
+    void Resize(size_type n, const T& item) {
+        if (n > size()) {
+            RequireRoom(0, n);
+            CTypedList missing;
+            missing.AppendCopies(n - size(), item);
+            LinkBefore(nullptr, missing);
+            return;
+        }
+        while (size() > n) {
+            CBaseList::RemoveTail();
+        }
+    }
+
+    // The state of a sort: nodes not yet taken, a run being carried, the sorted runs (run i holds
+    // 2^i nodes or none, earlier items in higher runs) and a merge in progress, every one a chain
+    // along `next` ending in null. If a comparison throws, the destructor links every chain back
+    // into the list.
+    struct Sorting {
+        // The list stays without ends, its nodes in the chains, until Finish.
+        explicit Sorting(CTypedList& sorted) noexcept : list(sorted), rest(sorted.header) {
+            sorted.header = nullptr;
+            sorted.tail = nullptr;
+        }
+        Sorting(const Sorting&) = delete;
+        Sorting& operator=(const Sorting&) = delete;
+
+        ~Sorting() {
+            if (list.header != nullptr) {
+                return; // finished
+            }
+            CListItem* all = nullptr;
+            Join(all, merged);
+            Join(all, left);
+            Join(all, right);
+            Join(all, carry);
+            for (CListItem* run : runs) {
+                Join(all, run);
+            }
+            Join(all, rest);
+            Relink(all);
+        }
+
+        // Merges chains a (earlier items) and b, taking a's node when neither is less.
+        template <class Compare>
+        CListItem* Merge(CListItem*& a, CListItem*& b, Compare& comp) {
+            left = a;
+            right = b;
+            a = nullptr;
+            b = nullptr;
+            merged = nullptr;
+            CListItem** end = &merged;
+            while (left != nullptr && right != nullptr) {
+                CListItem*& from =
+                    comp(*Payload<const T>(right), *Payload<const T>(left)) ? right : left;
+                CListItem* taken = from;
+                from = taken->next;
+                taken->next = nullptr;
+                *end = taken;
+                end = &taken->next;
+            }
+            *end = left != nullptr ? left : right;
+            left = nullptr;
+            right = nullptr;
+            CListItem* result = merged;
+            merged = nullptr;
+            return result;
+        }
+
+        void Finish() noexcept {
+            CListItem* all = carry;
+            carry = nullptr;
+            Relink(all);
+        }
+
+        // Appends chain `chain` to chain `all`.
+        static void Join(CListItem*& all, CListItem* chain) noexcept {
+            CListItem** end = &all;
+            while (*end != nullptr) {
+                end = &(*end)->next;
+            }
+            *end = chain;
+        }
+
+        // Makes the chain the list's nodes, in order, setting the prev links and the ends.
+        void Relink(CListItem* all) noexcept {
+            CListItem* before = nullptr;
+            for (CListItem* node = all; node != nullptr; node = node->next) {
+                node->prev = before;
+                before = node;
+            }
+            list.header = all;
+            list.tail = before;
+        }
+
+        CTypedList& list;
+        CListItem* rest;
+        CListItem* carry = nullptr;
+        CListItem* runs[32] = {};
+        CListItem* left = nullptr;
+        CListItem* right = nullptr;
+        CListItem* merged = nullptr;
+    };
 };
+
+#if defined(__cpp_deduction_guides)
+/// A list deduced from an iterator range holds the range's value type.
+template <class InputIt, class = typename std::enable_if<std::is_convertible<
+                             typename std::iterator_traits<InputIt>::iterator_category,
+                             std::input_iterator_tag>::value>::type>
+CTypedList(InputIt, InputIt) -> CTypedList<typename std::iterator_traits<InputIt>::value_type>;
+#endif
+
+#if MINTOW_DETAIL_LIST_LANG >= 202002L
+namespace std {
+/// Removes every item of `list` equal to `value` and returns how many, as for std::list.
+template <class T, class U = T>
+typename CTypedList<T>::size_type erase(CTypedList<T>& list, const U& value) {
+    return list.remove_if([&value](const T& item) { return item == value; });
+}
+/// Removes every item of `list` for which `pred` holds and returns how many, as for std::list.
+template <class T, class Predicate>
+typename CTypedList<T>::size_type erase_if(CTypedList<T>& list, Predicate pred) {
+    return list.remove_if(pred);
+}
+} // namespace std
+#endif
 
 #endif
