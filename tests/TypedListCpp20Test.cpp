@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The typed list's C++20 members against std::list's: the three-way comparison, std::erase and
-// std::erase_if, and the counts that remove and unique answer.
+// The typed list's C++20 members against std::list's: the three-way comparison, erase and
+// erase_if, and the counts that remove and unique answer.
 #include <Mintow/TypedList.h>
 
 #include <gtest/gtest.h>
@@ -51,9 +51,9 @@ TEST(TypedListCpp20, RemovalsAnswerHowManyTheyRemoved) {
         {"unique", [](List& l) { return l.unique(); }, [](Std& l) { return l.unique(); }},
         {"unique(pred)", [](List& l) { return l.unique([](int a, int b) { return b - a < 2; }); },
          [](Std& l) { return l.unique([](int a, int b) { return b - a < 2; }); }},
-        {"std::erase", [](List& l) { return std::erase(l, 2); },
-         [](Std& l) { return std::erase(l, 2); }},
-        {"std::erase_if", [](List& l) { return std::erase_if(l, [](int v) { return v < 3; }); },
+        // Mintow's erase and erase_if are found by argument-dependent lookup.
+        {"erase", [](List& l) { return erase(l, 2); }, [](Std& l) { return std::erase(l, 2); }},
+        {"erase_if", [](List& l) { return erase_if(l, [](int v) { return v < 3; }); },
          [](Std& l) { return std::erase_if(l, [](int v) { return v < 3; }); }},
     };
     for (const auto& c : cases) {

@@ -742,6 +742,28 @@ public:
 
     /// @}
 
+#if MINTOW_DETAIL_LIST_LANG >= 202002L
+    /// \name Removal by value (C++20)
+    /// @{
+
+    /// Removes every item equal to `value` (T's ==) and returns how many went, as C++20's
+    /// erase(std::list&, value). Found by argument-dependent lookup, as `using std::erase;
+    /// erase(list, value);` (a program may not add overloads to namespace std, so
+    /// `std::erase(list, value)` itself does not name it). Allocates nothing. C++20 only.
+    template <class U>
+    friend size_type erase(CTypedList& list, const U& value) {
+        return list.remove_if([&value](const T& item) { return item == value; });
+    }
+    /// Removes every item for which `pred` holds and returns how many went, as erase does.
+    /// C++20 only.
+    template <class Predicate>
+    friend size_type erase_if(CTypedList& list, Predicate pred) {
+        return list.remove_if(pred);
+    }
+
+    /// @}
+#endif
+
 private:
     template <class, class>
     friend class Mintow::detail::ListIterator;
@@ -1013,21 +1035,6 @@ template <class InputIt, class = typename std::enable_if<std::is_convertible<
                              typename std::iterator_traits<InputIt>::iterator_category,
                              std::input_iterator_tag>::value>::type>
 CTypedList(InputIt, InputIt) -> CTypedList<typename std::iterator_traits<InputIt>::value_type>;
-#endif
-
-#if MINTOW_DETAIL_LIST_LANG >= 202002L
-namespace std {
-/// Removes every item of `list` equal to `value` and returns how many, as for std::list.
-template <class T, class U = T>
-typename CTypedList<T>::size_type erase(CTypedList<T>& list, const U& value) {
-    return list.remove_if([&value](const T& item) { return item == value; });
-}
-/// Removes every item of `list` for which `pred` holds and returns how many, as for std::list.
-template <class T, class Predicate>
-typename CTypedList<T>::size_type erase_if(CTypedList<T>& list, Predicate pred) {
-    return list.remove_if(pred);
-}
-} // namespace std
 #endif
 
 #endif

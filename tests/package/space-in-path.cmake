@@ -7,7 +7,7 @@ set(root "${WORK_DIR}/with space/Mintow src")
 set(build "${WORK_DIR}/with space/build dir")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${root}")
-foreach(entry IN ITEMS CMakeLists.txt cmake include src examples tests abi)
+foreach(entry IN ITEMS CMakeLists.txt cmake include src examples tests abi debugger)
     file(COPY "${SOURCE_DIR}/${entry}" DESTINATION "${root}")
 endforeach()
 
