@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The benchmark executable: registers every workload of Raw.cpp and Typed.cpp with each of its
-// implementations and sizes, and records the compiler and the GLib version in the context.
+// The benchmark executables. mintow_bench registers every workload of Raw.cpp, Typed.cpp and
+// Std.cpp with each of its implementations and sizes; mintow_bench_checked, built with the typed
+// headers' checked mode on (MINTOW_ASSERTIONS), registers only the typed rows of Typed.cpp, named
+// "Checked" in place of "Typed", so that a report can set both modes side by side. Both record
+// the compiler and the GLib version in the context.
 #include "Common.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #if MINTOW_BENCH_HAVE_GLIB
 #include <glib.h>
@@ -27,14 +31,33 @@ int main(int argc, char** argv) {
 #else
     benchmark::AddCustomContext("compiler", "g++ " __VERSION__);
 #endif
-    for (const auto& workloads : {bench::RawWorkloads(), bench::TypedWorkloads()}) {
+#if MINTOW_BENCH_CHECKED
+#if __has_include(<Mintow/Assertions.h>)
+    benchmark::AddCustomContext("mode", "checked: MINTOW_ASSERTIONS is 1");
+#else
+    benchmark::AddCustomContext("mode", "not checked: MINTOW_ASSERTIONS is defined, but the "
+                                        "typed headers built against have no checked mode");
+#endif
+    const std::vector<std::vector<bench::Workload>> all{bench::TypedWorkloads()};
+#else
+    const std::vector<std::vector<bench::Workload>> all{
+        bench::RawWorkloads(), bench::TypedWorkloads(), bench::StdWorkloads()};
+#endif
+    for (const auto& workloads : all) {
         for (const bench::Workload& w : workloads) {
             for (const bench::Row& row : w.rows) {
+                std::string implementation = row.implementation;
+#if MINTOW_BENCH_CHECKED
+                if (implementation != "Typed") {
+                    continue;
+                }
+                implementation = "Checked";
+#endif
                 if (row.function == nullptr) {
                     continue;
                 }
-                auto* b = benchmark::RegisterBenchmark(
-                    (std::string(w.name) + "/" + row.implementation).c_str(), row.function);
+                auto* b = benchmark::RegisterBenchmark((w.name + "/" + implementation).c_str(),
+                                                       row.function);
                 for (std::int64_t n : w.sizes) {
                     b->Arg(n);
                 }

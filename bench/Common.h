@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the benchmark files share: the item, the sizes, and the record of one workload. Items are
-// 16 bytes; every benchmark counts n items processed per iteration, so items_per_second gives the
-// time per item. Benchmark names read <workload>/<implementation>/<n>.
+// What the benchmark files share: the item, the sizes, and the record of one workload. Items of
+// the raw and typed tables are 32 bytes; every benchmark counts n items processed per iteration,
+// so items_per_second gives the time per item. Benchmark names read
+// <workload>/<implementation>/<n>.
 #ifndef MINTOW_BENCH_COMMON_H
 #define MINTOW_BENCH_COMMON_H
 
@@ -9,11 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace bench {
 
-constexpr std::int32_t kItemSize = 16;
+constexpr std::int32_t kItemSize = 32;
 using Item = std::array<unsigned char, kItemSize>;
 
 /// An item distinct for each value, with no zero byte.
@@ -49,7 +51,7 @@ struct Row {
 };
 
 struct Workload {
-    const char* name;
+    std::string name;
     std::vector<std::int64_t> sizes;
     std::vector<Row> rows;
 };
@@ -65,6 +67,8 @@ std::vector<Workload> RawWorkloads();
 /// The typed wrappers against the same work inline by hand and the standard containers
 /// (Typed.cpp).
 std::vector<Workload> TypedWorkloads();
+/// Whole workloads on the typed containers against std, for int32 and 32-byte items (Std.cpp).
+std::vector<Workload> StdWorkloads();
 
 } // namespace bench
 

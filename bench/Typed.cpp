@@ -24,8 +24,11 @@ using TypedList = CTypedList<Item>;
 
 // ---- The hand-written code: a plain block with the array's rules (checked indices, a refused
 // index reads as a zero item, free slots zero, growth out of line), plain nodes with the list's
-// (a node and its payload allocated apart, the 32-bit count checked). The members that the
-// workloads call carry the typed wrappers' names, so that one template serves every row.
+// (a node and its payload allocated apart, the 32-bit count checked). Items are copied as a
+// client copies a T of known size, by memcpy or assignment, which the compiler turns into
+// plain loads and stores: a memmove of more than 16 bytes would be a C library call. The
+// members that the workloads call carry the typed wrappers' names, so that one template serves
+// every row.
 
 using benchfloor::kMaxCount;
 using benchfloor::Node;
@@ -64,7 +67,7 @@ public:
             std::memset(&item, 0, sizeof(Item));
             return -1;
         }
-        std::memmove(&item, &items_[index], sizeof(Item));
+        std::memcpy(&item, &items_[index], sizeof(Item));
         return index;
     }
 
@@ -75,7 +78,7 @@ public:
         if (index >= count_) {
             return SetBeyond(index, item);
         }
-        std::memmove(&items_[index], &item, sizeof(Item));
+        items_[index] = item;
         return index;
     }
 
@@ -271,7 +274,6 @@ auto AssignAt = [](std::vector<Item>& array, std::int32_t i, const Item& item) {
 auto NoPreparation = [](auto&, std::int32_t) {};
 auto Reserve = [](auto& array, std::int32_t n) { array.reserve(static_cast<std::size_t>(n)); };
 auto PushBack = [](auto& array, const Item& item) { array.push_back(item); };
-auto AddItem = [](TypedArray& array, const Item& item) { array.AddItem(item); };
 
 void GetTyped(benchmark::State& state) {
     CopyOut<TypedArray>(state, GetItemAt);
@@ -299,14 +301,6 @@ void ReservedInline(benchmark::State& state) {
 
 void ReservedVector(benchmark::State& state) {
     Appends<std::vector<Item>>(state, Reserve, PushBack);
-}
-
-void PushBackTyped(benchmark::State& state) {
-    Appends<TypedArray>(state, NoPreparation, PushBack);
-}
-
-void PushBackAddItem(benchmark::State& state) {
-    Appends<TypedArray>(state, NoPreparation, AddItem);
 }
 
 // The hand-written list walk: the links and the payload read as fields.
@@ -350,9 +344,6 @@ std::vector<Workload> TypedWorkloads() {
          {{"Typed", Walk<TypedArray>},
           {"Inline", Walk<Block>},
           {"Vector", Walk<std::vector<Item>>}}},
-        {"TypedPushBack",
-         kGrowthSizes,
-         {{"Typed", PushBackTyped}, {"AddItem", PushBackAddItem}, {"Vector", PushBackVector}}},
         {"TypedListWalk",
          kSizes,
          {{"Typed", Walk<TypedList>}, {"Inline", ListWalkInline}, {"List", Walk<std::list<Item>>}}},

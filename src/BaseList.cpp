@@ -247,8 +247,11 @@ CListItem* CBaseList::InsertItemBefore(CListItem* node, const void* item) {
 // The one linking step of all four insertions. A null `node` stands for the position before the
 // header, which is how the other three insertions reach the front of the list.
 CListItem* CBaseList::InsertItemAfter(CListItem* node, const void* item) {
-    CListItem* created = MakeNode(count, itemSize);
-    CopyBytes(created->data, item, Bytes(itemSize));
+    // Read once: the allocator calls in between would otherwise make the compiler load the
+    // field again for the copy.
+    const std::int32_t s = itemSize;
+    CListItem* created = MakeNode(count, s);
+    CopyBytes(created->data, item, Bytes(s));
     CListItem* following = node != nullptr ? node->next : header;
     created->prev = node;
     created->next = following;

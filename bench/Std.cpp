@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+// Whole workloads a std::vector or std::list user writes, on CTypedArray<T> / CTypedList<T> and
+// on the standard container, for an int32 and a 32-byte item. Every implementation of a workload
+// runs one template, so the loops differ only in the container type.
+#include "Common.h"
+
+#include <Mintow/TypedArray.h>
+#include <Mintow/TypedList.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <list>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+// 32 bytes: past the 16 up to which g++ inlines a memcpy or memmove of unknown alignment, so a
+// store that goes through the library's byte copy shows as a call.
+struct Pod32 {
+    std::int32_t v[8];
+};
+static_assert(sizeof(Pod32) == 32, "the large item is 32 bytes");
+
+template <class T>
+T MakeValue(std::int64_t i);
+
+template <>
+std::int32_t MakeValue<std::int32_t>(std::int64_t i) {
+    return static_cast<std::int32_t>(i * 7 + 1);
+}
+
+template <>
+Pod32 MakeValue<Pod32>(std::int64_t i) {
+    Pod32 item{};
+    for (std::int32_t j = 0; j < 8; ++j) {
+        item.v[j] = static_cast<std::int32_t>(i * 7 + j + 1);
+    }
+    return item;
+}
+
+template <class T>
+std::vector<T> Values(std::int32_t n, std::int64_t seed = 0) {
+    std::vector<T> values;
+    values.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        values.push_back(MakeValue<T>(seed + i));
+    }
+    return values;
+}
+
+// A forward iterator over a plain block that admits to nothing more: a range of it cannot be
+// recognised as contiguous or random access, so a container must measure it with
+// std::distance and store item by item, as for any forward range, while a step costs no more
+// than a pointer increment.
+template <class T>
+class ForwardOnly {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = const T&;
+
+    explicit ForwardOnly(const T* at) : at_(at) {}
+    reference operator*() const { return *at_; }
+    pointer operator->() const { return at_; }
+    ForwardOnly& operator++() {
+        ++at_;
+        return *this;
+    }
+    ForwardOnly operator++(int) {
+        ForwardOnly before = *this;
+        ++at_;
+        return before;
+    }
+    friend bool operator==(ForwardOnly a, ForwardOnly b) { return a.at_ == b.at_; }
+    friend bool operator!=(ForwardOnly a, ForwardOnly b) { return a.at_ != b.at_; }
+
+private:
+    const T* at_;
+};
+
+// Range assign and range insert: rows for a container that has them, none (a skipped row)
+// otherwise, so that the file builds against a typed array without them.
+template <class C, class It, class = void>
+struct HasRangeAssign : std::false_type {};
+template <class C, class It>
+struct HasRangeAssign<
+    C, It, std::void_t<decltype(std::declval<C&>().assign(std::declval<It>(), std::declval<It>()))>>
+    : std::true_type {};
+
+template <class C, class It, class = void>
+struct HasRangeInsert : std::false_type {};
+template <class C, class It>
+struct HasRangeInsert<C, It,
+                      std::void_t<decltype(std::declval<C&>().insert(
+                          std::declval<C&>().begin(), std::declval<It>(), std::declval<It>()))>>
+    : std::true_type {};
+
+template <class T>
+const T* Begin(const std::vector<T>& items) {
+    return items.data();
+}
+
+template <class T>
+const T* End(const std::vector<T>& items) {
+    return items.data() + items.size();
+}
+
+template <class C>
+void Escape(C& container) {
+    benchmark::DoNotOptimize(container.data());
+    benchmark::ClobberMemory();
+}
+
+// ---- the workloads; T is C's value type
+
+template <class C>
+void FromForward(benchmark::State& state) {
+    using T = typename C::value_type;
+    const std::vector<T> source = Values<T>(N(state));
+    const ForwardOnly<T> first(source.data());
+    const ForwardOnly<T> last(source.data() + source.size());
+    for (auto _ : state) {
+        C array(first, last);
+        Escape(array);
+    }
+    CountItems(state);
+}
+
+// The contiguous sources are given as pointers: under C++17 only a pointer says that a range is
+// contiguous, a std::vector's iterators do not.
+template <class C>
+void FromContiguous(benchmark::State& state) {
+    using T = typename C::value_type;
+    const std::vector<T> source = Values<T>(N(state));
+    for (auto _ : state) {
+        C array(Begin(source), End(source));
+        Escape(array);
+    }
+    CountItems(state);
+}
+
+// assign(first, last) of n items from a contiguous range into an array that already holds n
+// others.
+template <class C>
+void Assign(benchmark::State& state) {
+    using T = typename C::value_type;
+    const std::vector<T> source = Values<T>(N(state));
+    const std::vector<T> before = Values<T>(N(state), 1);
+    C array(Begin(before), End(before));
+    for (auto _ : state) {
+        array.assign(Begin(source), End(source));
+        Escape(array);
+    }
+    CountItems(state);
+}
+
+// An array of n built from a contiguous range, then n more from one inserted at its middle.
+template <class C>
+void InsertRange(benchmark::State& state) {
+    using T = typename C::value_type;
+    const std::int32_t n = N(state);
+    const std::vector<T> source = Values<T>(n);
+    for (auto _ : state) {
+        C array(Begin(source), End(source));
+        array.insert(array.begin() + n / 2, Begin(source), End(source));
+        Escape(array);
+    }
+    CountItems(state);
+}
+
+// n push_backs into an empty array, with or without reserve(n) first.
+template <class C, bool reserved>
+void PushBack(benchmark::State& state) {
+    using T = typename C::value_type;
+    const std::int32_t n = N(state);
+    const std::vector<T> source = Values<T>(n);
+    for (auto _ : state) {
+        C array;
+        if (reserved) {
+            array.reserve(static_cast<std::size_t>(n));
+        }
+        for (const T& item : source) {
+            array.push_back(item);
+        }
+        Escape(array);
+    }
+    CountItems(state);
+}
+
+// A copy of an array that push_back built, so that its capacity exceeds its count as it would
+// in a client's program.
+template <class C>
+void CopyConstruct(benchmark::State& state) {
+    using T = typename C::value_type;
+    const std::vector<T> source = Values<T>(N(state));
+    C built;
+    for (const T& item : source) {
+        built.push_back(item);
+    }
+    for (auto _ : state) {
+        C copy(built);
+        Escape(copy);
+    }
+    CountItems(state);
+}
+
+// A list of n assigned into a list of n other items.
+template <class L>
+void ListAssignSameLength(benchmark::State& state) {
+    using T = typename L::value_type;
+    const std::vector<T> items = Values<T>(N(state));
+    const std::vector<T> others = Values<T>(N(state), 1);
+    const L source(items.begin(), items.end());
+    L target(others.begin(), others.end());
+    for (auto _ : state) {
+        target = source;
+        benchmark::DoNotOptimize(&target);
+        benchmark::ClobberMemory();
+    }
+    CountItems(state);
+}
+
+// Lists of n and of n / 2 assigned in turn into one list, so that every assignment changes its
+// length; an item is one of the n + n / 2 copied.
+template <class L>
+void ListAssignOtherLength(benchmark::State& state) {
+    using T = typename L::value_type;
+    const std::int32_t n = N(state);
+    const std::vector<T> items = Values<T>(n);
+    const L longer(items.begin(), items.end());
+    const L shorter(items.begin(), items.begin() + n / 2);
+    L target;
+    for (auto _ : state) {
+        target = longer;
+        benchmark::DoNotOptimize(&target);
+        target = shorter;
+        benchmark::DoNotOptimize(&target);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * (n + n / 2));
+}
+
+template <class T>
+using Typed = CTypedArray<T>;
+template <class T>
+using TypedList = CTypedList<T>;
+
+template <class C>
+Function AssignRow() {
+    using It = const typename C::value_type*;
+    if constexpr (HasRangeAssign<C, It>::value) {
+        return Assign<C>;
+    } else {
+        return nullptr;
+    }
+}
+
+template <class C>
+Function InsertRangeRow() {
+    using It = const typename C::value_type*;
+    if constexpr (HasRangeInsert<C, It>::value) {
+        return InsertRange<C>;
+    } else {
+        return nullptr;
+    }
+}
+
+template <class T>
+void AddWorkloads(std::vector<Workload>& out, const char* type) {
+    const std::vector<std::int64_t> sizes{1000, 100000};
+    auto named = [type](const char* workload) { return std::string(workload) + "-" + type; };
+    auto array = [&](const char* workload, Function typed, Function vector) {
+        out.push_back({named(workload), sizes, {{"Typed", typed}, {"Vector", vector}}});
+    };
+    auto list = [&](const char* workload, Function typed, Function std) {
+        out.push_back({named(workload), sizes, {{"Typed", typed}, {"List", std}}});
+    };
+    array("ArrayFromForward", FromForward<Typed<T>>, FromForward<std::vector<T>>);
+    array("ArrayFromContiguous", FromContiguous<Typed<T>>, FromContiguous<std::vector<T>>);
+    array("ArrayAssign", AssignRow<Typed<T>>(), Assign<std::vector<T>>);
+    array("ArrayInsertRange", InsertRangeRow<Typed<T>>(), InsertRange<std::vector<T>>);
+    // More sizes here, for the growth plot.
+    out.push_back(
+        {named("ArrayPushBack"),
+         kGrowthSizes,
+         {{"Typed", PushBack<Typed<T>, false>}, {"Vector", PushBack<std::vector<T>, false>}}});
+    array("ArrayPushBackReserved", PushBack<Typed<T>, true>, PushBack<std::vector<T>, true>);
+    array("ArrayCopyConstruct", CopyConstruct<Typed<T>>, CopyConstruct<std::vector<T>>);
+    list("ListAssignSameLength", ListAssignSameLength<TypedList<T>>,
+         ListAssignSameLength<std::list<T>>);
+    list("ListAssignOtherLength", ListAssignOtherLength<TypedList<T>>,
+         ListAssignOtherLength<std::list<T>>);
+}
+
+} // namespace
+
+std::vector<Workload> StdWorkloads() {
+    std::vector<Workload> workloads;
+    AddWorkloads<std::int32_t>(workloads, "int32");
+    AddWorkloads<Pod32>(workloads, "pod32");
+    return workloads;
+}
+
+} // namespace bench
