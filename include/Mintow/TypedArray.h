@@ -305,7 +305,7 @@ public:
     /// nothing is invalidated. `item` may be an item of this array, the very item included.
     std::int32_t SetAt(std::int32_t index, const T& item) {
         if (index >= 0 && index < count) {
-            std::memmove(static_cast<void*>(Items() + index), std::addressof(item), sizeof(T));
+            CopyItem(Items() + index, std::addressof(item));
             return index;
         }
         return CBaseArray::SetAt(index, std::addressof(item));
@@ -322,11 +322,7 @@ public:
             std::memset(static_cast<void*>(std::addressof(item)), 0, sizeof(T));
             return -1;
         }
-        // Through a value, which the compiler keeps in registers (its zeroing is a dead store it
-        // drops): the item may be `item` itself, where one byte copy would overlap.
-        alignas(T) std::array<unsigned char, sizeof(T)> value{};
-        std::memcpy(value.data(), block + index, sizeof(T));
-        std::memcpy(static_cast<void*>(std::addressof(item)), value.data(), sizeof(T));
+        CopyItem(std::addressof(item), block + index);
         return index;
     }
 
@@ -679,6 +675,26 @@ private:
 
     T* Items() const noexcept {
         return static_cast<T*>(static_cast<void*>(CBaseArray::data));
+    }
+
+    // Items up to this size are copied through a value; larger ones by memmove, so that no call
+    // puts a block of sizeof(T) bytes on the stack.
+    static constexpr std::size_t kValueCopyBytes = 64;
+
+    // Copies one item from `from` to `to`, which may be the same item (never a partial overlap:
+    // both are whole items, or one is the caller's own T). A small item goes through a value,
+    // which the compiler keeps in registers (its zeroing is a dead store it drops); a memmove of
+    // more than 16 bytes would stay a library call.
+    static void CopyItem(void* to, const void* from) noexcept {
+        CopyItem(to, from, std::integral_constant<bool, (sizeof(T) <= kValueCopyBytes)>());
+    }
+    static void CopyItem(void* to, const void* from, std::true_type /*small*/) noexcept {
+        alignas(T) std::array<unsigned char, sizeof(T)> value{};
+        std::memcpy(value.data(), from, sizeof(T));
+        std::memcpy(to, value.data(), sizeof(T));
+    }
+    static void CopyItem(void* to, const void* from, std::false_type /*small*/) noexcept {
+        std::memmove(to, from, sizeof(T));
     }
 
     template <class... Args>
