@@ -6,16 +6,16 @@ benchmark. With the interpreter bench/report names (it needs python3-matplotlib)
 """
 
 import importlib.machinery
-import importlib.util
 import json
 import tempfile
+import types
 import unittest
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 LOADER = importlib.machinery.SourceFileLoader("report", str(HERE / "report"))
-SPEC = importlib.util.spec_from_loader("report", LOADER)
-report = importlib.util.module_from_spec(SPEC)
+report = types.ModuleType("report")
+report.__file__ = str(HERE / "report")
 LOADER.exec_module(report)
 
 

@@ -55,25 +55,6 @@ void DeleteNode(CListItem* node) noexcept {
     Release(node);
 }
 
-// Owns a chain of new nodes, linked among themselves only, while more of them may still fail to
-// be made; what it still holds when it goes, which happens only when a throw unwinds past it, is
-// released. The list fills in and takes over `first` and `last`.
-struct HeldChain {
-    CListItem* first = nullptr;
-    CListItem* last = nullptr;
-
-    HeldChain() = default;
-    HeldChain(const HeldChain&) = delete;
-    HeldChain& operator=(const HeldChain&) = delete;
-    ~HeldChain() {
-        while (first != nullptr) {
-            CListItem* following = first->GetNext();
-            DeleteNode(first);
-            first = following;
-        }
-    }
-};
-
 // The layouts clients are compiled against: on x86-64 and 64-bit Windows a node is 24 bytes with
 // its fields at 0, 8 and 16, and a list 32 bytes (the virtual table pointer first) with its
 // fields at 8, 16, 24 and 28. The classes are checked against them in their constructors, where
@@ -143,7 +124,7 @@ CBaseList::CBaseList(const CBaseList& other) : CBaseList(other.itemSize) {
 
 // Node by node, reusing what the target has. With equal item sizes the first min(n, m) nodes and
 // their payloads are kept and overwritten in order, the surplus nodes are released, and the missing
-// ones are built first, as a chain of their own, before anything of the target changes: a failure
+// ones are built first, as a list of their own, before anything of the target changes: a failure
 // releases that chain and leaves the target as it was. With other item sizes no payload fits, so a
 // complete copy is built first and then exchanged for the old nodes.
 CBaseList& CBaseList::operator=(const CBaseList& other) {
@@ -160,17 +141,12 @@ CBaseList& CBaseList::operator=(const CBaseList& other) {
     }
     const std::size_t bytes = Bytes(itemSize);
 
-    // The copies of other's last m - n nodes, built from other's tail backwards and owned by the
-    // holder until they are linked in.
-    HeldChain missing;
+    // The copies of other's last m - n nodes, built from other's tail backwards in a list of
+    // their own, whose destructor releases them should a later one fail.
+    CBaseList missing(itemSize);
     const CListItem* source = other.tail;
     for (std::int32_t k = count; k < other.count; ++k) {
-        // Other holds at most INT32_MAX nodes, so the count passed never stands at the limit.
-        CListItem* created = MakeNode(0, itemSize);
-        CopyBytes(created->data, source->data, bytes);
-        created->next = missing.first;
-        (missing.first != nullptr ? missing.first->prev : missing.last) = created;
-        missing.first = created;
+        missing.InsertItemAfter(nullptr, source->data); // as the new header
         source = source->prev;
     }
 
@@ -211,11 +187,13 @@ CBaseList& CBaseList::operator=(const CBaseList& other) {
         DeleteNode(node);
         node = following;
     }
-    if (missing.first != nullptr) {
-        missing.first->prev = kept;
-        (kept != nullptr ? kept->next : header) = missing.first;
-        tail = missing.last;
-        missing.first = nullptr;
+    if (missing.header != nullptr) {
+        missing.header->prev = kept;
+        (kept != nullptr ? kept->next : header) = missing.header;
+        tail = missing.tail;
+        missing.header = nullptr;
+        missing.tail = nullptr;
+        missing.count = 0;
     } else {
         (kept != nullptr ? kept->next : header) = nullptr;
         tail = kept;
@@ -247,11 +225,8 @@ CListItem* CBaseList::InsertItemBefore(CListItem* node, const void* item) {
 // The one linking step of all four insertions. A null `node` stands for the position before the
 // header, which is how the other three insertions reach the front of the list.
 CListItem* CBaseList::InsertItemAfter(CListItem* node, const void* item) {
-    // Read once: the allocator calls in between would otherwise make the compiler load the
-    // field again for the copy.
-    const std::int32_t s = itemSize;
-    CListItem* created = MakeNode(count, s);
-    CopyBytes(created->data, item, Bytes(s));
+    CListItem* created = MakeNode(count, itemSize);
+    CopyBytes(created->data, item, Bytes(itemSize));
     CListItem* following = node != nullptr ? node->next : header;
     created->prev = node;
     created->next = following;
