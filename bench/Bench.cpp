@@ -3,7 +3,7 @@
 // Std.cpp with each of its implementations and sizes; mintow_bench_checked, built with the typed
 // headers' checked mode on (MINTOW_ASSERTIONS), registers only the typed rows of Typed.cpp, named
 // "Checked" in place of "Typed", so that a report can set both modes side by side. Both record
-// the compiler and the GLib version in the context.
+// the compiler, the GLib version and the allocator's settings in the context.
 #include "Common.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +16,34 @@
 #include <glib.h>
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// glibc serves a block above its mmap threshold with fresh pages from the kernel and moves that
+// threshold, and the point at which it gives the top of its heap back, with each large block
+// released. Which of a workload's blocks then cost page faults depends on how its sizes fall
+// against thresholds that earlier iterations set, not on the container. Fixed thresholds beyond
+// every block here keep all blocks in a heap that stays mapped across iterations, the state
+// of a client's long-running process, for every implementation alike.
+void SettleAllocator() {
+#if defined(__GLIBC__)
+    const bool settled =
+        mallopt(M_MMAP_THRESHOLD, 256 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
+    benchmark::AddCustomContext("allocator", settled ? "glibc malloc, mmap threshold 256 MiB, "
+                                                       "trim threshold 1 GiB"
+                                                     : "glibc malloc, its thresholds not set");
+#else
+    benchmark::AddCustomContext("allocator", "the C library's own settings");
+#endif
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    SettleAllocator();
 #if MINTOW_BENCH_HAVE_GLIB
     benchmark::AddCustomContext("glib", std::to_string(glib_major_version) + "." +
                                             std::to_string(glib_minor_version) + "." +

@@ -3,14 +3,18 @@
 // on the standard container, for an int32 and a 32-byte item. Every implementation of a workload
 // runs one template, so the loops differ only in the container type.
 #include "Common.h"
+#include "floor/Floor.h"
 
 #include <Mintow/TypedArray.h>
 #include <Mintow/TypedList.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <list>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -83,6 +87,112 @@ public:
 
 private:
     const T* at_;
+};
+
+// The array workloads' work written by hand on a plain block, with what the module's interface
+// makes the typed array do: the only block it can have without a source to copy from is one that
+// the base's growth leaves, the items copied to its start and every slot after them zeroed; a
+// block made from a contiguous range is exactly that range. Capacities follow the typed array's
+// (max(needed, c + 11), and for push_back and insert at least 2c), the 32-bit limit is tested,
+// growth is out of line and items are stored inline. A typed row's ratio to this one is the
+// typed layer's own cost; this row's ratio to std::vector is the zeroing's.
+template <class T>
+class ZeroedArray {
+public:
+    using value_type = T;
+
+    ZeroedArray() = default;
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    ~ZeroedArray() { ::operator delete(items_); }
+
+    template <class ForwardIt>
+    ZeroedArray(ForwardIt first, ForwardIt last) {
+        const auto n = static_cast<std::int64_t>(std::distance(first, last));
+        if (n > 0) {
+            Grow(n, false);
+            for (T* to = items_; first != last; ++first, ++to) {
+                ::new (static_cast<void*>(to)) T(*first);
+            }
+            count_ = static_cast<std::int32_t>(n);
+        }
+    }
+    ZeroedArray(const T* first, const T* last) {
+        const auto n = static_cast<std::int32_t>(last - first);
+        items_ = Take(n);
+        std::memcpy(static_cast<void*>(items_), first, Bytes(n));
+        capacity_ = n;
+        count_ = n;
+    }
+
+    void reserve(std::size_t n) {
+        if (n > static_cast<std::size_t>(capacity_)) {
+            Grow(static_cast<std::int64_t>(n), false);
+        }
+    }
+
+    void push_back(const T& item) {
+        const std::int32_t n = count_;
+        if (n == capacity_) {
+            Grow(std::int64_t{n} + 1, true);
+        }
+        std::memcpy(static_cast<void*>(items_ + n), &item, sizeof(T));
+        count_ = n + 1;
+    }
+
+    // A contiguous range from outside the array.
+    void insert(T* pos, const T* first, const T* last) {
+        const auto index = static_cast<std::int32_t>(pos - items_);
+        const auto n = static_cast<std::int32_t>(last - first);
+        const std::int64_t needed = std::int64_t{count_} + n;
+        if (needed > capacity_) {
+            Grow(needed, true);
+        }
+        T* at = items_ + index;
+        std::memmove(static_cast<void*>(at + n), at, Bytes(count_ - index));
+        std::memcpy(static_cast<void*>(at), first, Bytes(n));
+        count_ = static_cast<std::int32_t>(needed);
+    }
+
+    T* begin() { return items_; }
+    T* data() { return items_; }
+
+private:
+    static std::size_t Bytes(std::int64_t slots) {
+        return static_cast<std::size_t>(slots) * sizeof(T);
+    }
+
+    static T* Take(std::int64_t slots) {
+        if (slots > benchfloor::kMaxCount / static_cast<std::int64_t>(sizeof(T))) {
+            throw std::bad_alloc();
+        }
+        void* block = ::operator new(Bytes(slots), std::nothrow);
+        if (block == nullptr) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(block);
+    }
+
+    [[gnu::noinline]] void Grow(std::int64_t needed, bool geometric) {
+        const std::int64_t c = capacity_;
+        std::int64_t slots = std::max(needed, c + 11);
+        if (geometric) {
+            slots = std::max(slots, std::min(2 * c, benchfloor::kMaxCount /
+                                                        static_cast<std::int64_t>(sizeof(T))));
+        }
+        T* block = Take(slots);
+        if (count_ != 0) {
+            std::memcpy(static_cast<void*>(block), items_, Bytes(count_));
+        }
+        std::memset(static_cast<void*>(block + count_), 0, Bytes(slots - count_));
+        ::operator delete(items_);
+        items_ = block;
+        capacity_ = static_cast<std::int32_t>(slots);
+    }
+
+    T* items_ = nullptr;
+    std::int32_t capacity_ = 0;
+    std::int32_t count_ = 0;
 };
 
 // Range assign and range insert: rows for a container that has them, none (a skipped row)
@@ -279,19 +389,28 @@ void AddWorkloads(std::vector<Workload>& out, const char* type) {
     auto array = [&](const char* workload, Function typed, Function vector) {
         out.push_back({named(workload), sizes, {{"Typed", typed}, {"Vector", vector}}});
     };
+    // The array workloads whose typed rows pay for the zeroing, with the same work by hand.
+    auto zeroed = [&](const char* workload, Function typed, Function byHand, Function vector) {
+        out.push_back(
+            {named(workload), sizes, {{"Typed", typed}, {"Zeroed", byHand}, {"Vector", vector}}});
+    };
     auto list = [&](const char* workload, Function typed, Function std) {
         out.push_back({named(workload), sizes, {{"Typed", typed}, {"List", std}}});
     };
-    array("ArrayFromForward", FromForward<Typed<T>>, FromForward<std::vector<T>>);
+    zeroed("ArrayFromForward", FromForward<Typed<T>>, FromForward<ZeroedArray<T>>,
+           FromForward<std::vector<T>>);
     array("ArrayFromContiguous", FromContiguous<Typed<T>>, FromContiguous<std::vector<T>>);
     array("ArrayAssign", AssignRow<Typed<T>>(), Assign<std::vector<T>>);
-    array("ArrayInsertRange", InsertRangeRow<Typed<T>>(), InsertRange<std::vector<T>>);
+    zeroed("ArrayInsertRange", InsertRangeRow<Typed<T>>(), InsertRange<ZeroedArray<T>>,
+           InsertRange<std::vector<T>>);
     // More sizes here, for the growth plot.
-    out.push_back(
-        {named("ArrayPushBack"),
-         kGrowthSizes,
-         {{"Typed", PushBack<Typed<T>, false>}, {"Vector", PushBack<std::vector<T>, false>}}});
-    array("ArrayPushBackReserved", PushBack<Typed<T>, true>, PushBack<std::vector<T>, true>);
+    out.push_back({named("ArrayPushBack"),
+                   kGrowthSizes,
+                   {{"Typed", PushBack<Typed<T>, false>},
+                    {"Zeroed", PushBack<ZeroedArray<T>, false>},
+                    {"Vector", PushBack<std::vector<T>, false>}}});
+    zeroed("ArrayPushBackReserved", PushBack<Typed<T>, true>, PushBack<ZeroedArray<T>, true>,
+           PushBack<std::vector<T>, true>);
     array("ArrayCopyConstruct", CopyConstruct<Typed<T>>, CopyConstruct<std::vector<T>>);
     list("ListAssignSameLength", ListAssignSameLength<TypedList<T>>,
          ListAssignSameLength<std::list<T>>);

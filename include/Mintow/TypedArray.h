@@ -7,7 +7,6 @@
 #include <Mintow/TypedCommon.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -498,12 +497,15 @@ public:
     /// push_backs cost O(n) in all. Growth invalidates every pointer. On std::bad_alloc nothing
     /// changed. `item` may be an item of this array: the value it had at the call is stored.
     void push_back(const T& item) {
+        // Both paths end in the one store below, which writes the count from `n`: in a loop of
+        // push_backs the compiler then carries the count in a register rather than reading back
+        // the field that the last call wrote.
         const std::int32_t n = count;
-        if (n < CBaseArray::capacity) {
-            StoreAt(n, std::addressof(item));
-            return;
+        const T* source = std::addressof(item);
+        if (n >= CBaseArray::capacity) {
+            source = GrowForPushBack(item);
         }
-        GrowAndPushBack(item);
+        StoreAt(n, source);
     }
     /// Appends an item made from `args` (T's constructor, or braces for an aggregate) and
     /// returns it, as push_back of that item does.
@@ -677,24 +679,15 @@ private:
         return static_cast<T*>(static_cast<void*>(CBaseArray::data));
     }
 
-    // Items up to this size are copied through a value; larger ones by memmove, so that no call
-    // puts a block of sizeof(T) bytes on the stack.
-    static constexpr std::size_t kValueCopyBytes = 64;
-
     // Copies one item from `from` to `to`, which may be the same item (never a partial overlap:
-    // both are whole items, or one is the caller's own T). A small item goes through a value,
-    // which the compiler keeps in registers (its zeroing is a dead store it drops); a memmove of
-    // more than 16 bytes would stay a library call.
+    // both are whole items, or one is the caller's own T). memcpy may not be given the same
+    // item as source and target, so that copy is skipped: the test is one compare, where a
+    // memmove of more than 16 bytes would stay a library call and a copy through a local T
+    // would pass through the stack.
     static void CopyItem(void* to, const void* from) noexcept {
-        CopyItem(to, from, std::integral_constant<bool, (sizeof(T) <= kValueCopyBytes)>());
-    }
-    static void CopyItem(void* to, const void* from, std::true_type /*small*/) noexcept {
-        alignas(T) std::array<unsigned char, sizeof(T)> value{};
-        std::memcpy(value.data(), from, sizeof(T));
-        std::memcpy(to, value.data(), sizeof(T));
-    }
-    static void CopyItem(void* to, const void* from, std::false_type /*small*/) noexcept {
-        std::memmove(to, from, sizeof(T));
+        if (to != from) {
+            std::memcpy(to, from, sizeof(T));
+        }
     }
 
     template <class... Args>
@@ -774,11 +767,13 @@ private:
         count = n + 1;
     }
 
-    // push_back on a full array, out of line so that the inline path stays a test and a store.
-    MINTOW_DETAIL_NOINLINE void GrowAndPushBack(const T& item) {
+    // Grows a full array geometrically for push_back and returns where `item` is to be read
+    // from: in the new block if it was an item of the old one. The count stays. Out of line, so
+    // that the inline path stays a test and a store.
+    MINTOW_DETAIL_NOINLINE const T* GrowForPushBack(const T& item) {
         const std::ptrdiff_t own = OffsetOf(item);
         Grow(std::int64_t{count} + 1, true);
-        StoreAt(count, own >= 0 ? ItemAtOffset(own) : std::addressof(item));
+        return own >= 0 ? ItemAtOffset(own) : std::addressof(item);
     }
 
     // Stores a copy of `source` at `index`, 0 to count, moving the items from there up one slot
