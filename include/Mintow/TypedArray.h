@@ -501,11 +501,12 @@ public:
         // push_backs the compiler then carries the count in a register rather than reading back
         // the field that the last call wrote.
         const std::int32_t n = count;
-        const T* source = std::addressof(item);
-        if (n >= CBaseArray::capacity) {
-            source = GrowForPushBack(item);
+        if (n < CBaseArray::capacity) {
+            std::memcpy(static_cast<void*>(Items() + n), std::addressof(item), sizeof(T));
+        } else {
+            GrowAndStore(item);
         }
-        StoreAt(n, source);
+        count = n + 1;
     }
     /// Appends an item made from `args` (T's constructor, or braces for an aggregate) and
     /// returns it, as push_back of that item does.
@@ -767,13 +768,14 @@ private:
         count = n + 1;
     }
 
-    // Grows a full array geometrically for push_back and returns where `item` is to be read
-    // from: in the new block if it was an item of the old one. The count stays. Out of line, so
-    // that the inline path stays a test and a store.
-    MINTOW_DETAIL_NOINLINE const T* GrowForPushBack(const T& item) {
+    // Grows a full array geometrically for push_back and stores a copy of `item` in the first
+    // free slot, read from the new block if it was an item of the old one; the caller counts it.
+    // Out of line, so that the inline path stays a test and a store.
+    MINTOW_DETAIL_NOINLINE void GrowAndStore(const T& item) {
         const std::ptrdiff_t own = OffsetOf(item);
         Grow(std::int64_t{count} + 1, true);
-        return own >= 0 ? ItemAtOffset(own) : std::addressof(item);
+        const T* source = own >= 0 ? ItemAtOffset(own) : std::addressof(item);
+        std::memcpy(static_cast<void*>(Items() + count), source, sizeof(T));
     }
 
     // Stores a copy of `source` at `index`, 0 to count, moving the items from there up one slot
