@@ -497,9 +497,9 @@ public:
     /// push_backs cost O(n) in all. Growth invalidates every pointer. On std::bad_alloc nothing
     /// changed. `item` may be an item of this array: the value it had at the call is stored.
     void push_back(const T& item) {
-        // Both paths end in the one store below, which writes the count from `n`: in a loop of
-        // push_backs the compiler then carries the count in a register rather than reading back
-        // the field that the last call wrote.
+        // Either path ends in the count written from `n`, which was read before the item store
+        // (a T may alias the count field): in a loop of push_backs the compiler then carries
+        // the count in a register instead of reading back the field the last call wrote.
         const std::int32_t n = count;
         if (n < CBaseArray::capacity) {
             std::memcpy(static_cast<void*>(Items() + n), std::addressof(item), sizeof(T));
