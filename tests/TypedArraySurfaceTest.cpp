@@ -217,6 +217,19 @@ TEST(TypedArraySurface, EveryMemberLeavesTheItemsOfStdVectorAndZeroFreeSlots) {
              a.SetAt(0, a[3]);
          },
          [](Model& m) { m[0] = m[3]; }},
+        // An item read from, or written to, bytes across two slots overlaps the slot copied;
+        // the copy is as if through a buffer, as the base's byte copies are.
+        {"SetAt and GetItemAt with an item across two slots",
+         [](Array& a) {
+             auto* bytes = reinterpret_cast<unsigned char*>(a.data());
+             a.SetAt(1, *reinterpret_cast<const Item*>(bytes + 10));
+             a.GetItemAt(3, *reinterpret_cast<Item*>(bytes + 18));
+         },
+         [](Model& m) {
+             auto* bytes = reinterpret_cast<unsigned char*>(m.data());
+             std::memmove(bytes + 7, bytes + 10, 7);
+             std::memmove(bytes + 18, bytes + 21, 7);
+         }},
         {"operator[] and at",
          [](Array& a) {
              a[1] = Make(67);

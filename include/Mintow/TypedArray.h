@@ -680,13 +680,17 @@ private:
         return static_cast<T*>(static_cast<void*>(CBaseArray::data));
     }
 
-    // Copies one item from `from` to `to`, which may be the same item (never a partial overlap:
-    // both are whole items, or one is the caller's own T). memcpy may not be given the same
-    // item as source and target, so that copy is skipped: the test is one compare, where a
-    // memmove of more than 16 bytes would stay a library call and a copy through a local T
-    // would pass through the stack.
+    // Copies one item from `from` to `to`. The two may overlap: an item copied onto itself, or
+    // (as the base's byte copies allow) a T that a caller reads across two slots of the block.
+    // Those rare cases take memmove; every other copy is a memcpy of known size, which the
+    // compiler makes a few moves, where a memmove of more than 16 bytes stays a library call.
     static void CopyItem(void* to, const void* from) noexcept {
-        if (to != from) {
+        // The bytes overlap when `to` lies less than sizeof(T) from `from` on either side.
+        const std::uintptr_t apart = reinterpret_cast<std::uintptr_t>(to) -
+                                     reinterpret_cast<std::uintptr_t>(from) + (sizeof(T) - 1);
+        if (apart < 2 * sizeof(T) - 1) {
+            std::memmove(to, from, sizeof(T));
+        } else {
             std::memcpy(to, from, sizeof(T));
         }
     }
