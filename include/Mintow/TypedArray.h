@@ -688,10 +688,10 @@ private:
         // The bytes overlap when `to` lies less than sizeof(T) from `from` on either side.
         const std::uintptr_t apart = reinterpret_cast<std::uintptr_t>(to) -
                                      reinterpret_cast<std::uintptr_t>(from) + (sizeof(T) - 1);
-        if (apart < 2 * sizeof(T) - 1) {
-            std::memmove(to, from, sizeof(T));
-        } else {
+        if (MINTOW_DETAIL_LIKELY(apart >= 2 * sizeof(T) - 1)) {
             std::memcpy(to, from, sizeof(T));
+        } else {
+            std::memmove(to, from, sizeof(T));
         }
     }
 
