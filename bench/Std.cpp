@@ -2,6 +2,7 @@
 // Whole workloads a std::vector or std::list user writes, on CTypedArray<T> / CTypedList<T> and
 // on the standard container, for an int32 and a 32-byte item. Every implementation of a workload
 // runs one template, so the loops differ only in the container type.
+#include "ByHand.h"
 #include "Common.h"
 #include "floor/Floor.h"
 
@@ -119,7 +120,7 @@ public:
     }
     ZeroedArray(const T* first, const T* last) {
         const auto n = static_cast<std::int32_t>(last - first);
-        items_ = Take(n);
+        items_ = static_cast<T*>(Take(Bytes(n)));
         std::memcpy(static_cast<void*>(items_), first, Bytes(n));
         capacity_ = n;
         count_ = n;
@@ -162,31 +163,14 @@ private:
         return static_cast<std::size_t>(slots) * sizeof(T);
     }
 
-    static T* Take(std::int64_t slots) {
-        if (slots > benchfloor::kMaxCount / static_cast<std::int64_t>(sizeof(T))) {
-            throw std::bad_alloc();
-        }
-        void* block = ::operator new(Bytes(slots), std::nothrow);
-        if (block == nullptr) {
-            throw std::bad_alloc();
-        }
-        return static_cast<T*>(block);
-    }
-
-    [[gnu::noinline]] void Grow(std::int64_t needed, bool geometric) {
+    void Grow(std::int64_t needed, bool geometric) {
         const std::int64_t c = capacity_;
         std::int64_t slots = std::max(needed, c + 11);
         if (geometric) {
             slots = std::max(slots, std::min(2 * c, benchfloor::kMaxCount /
                                                         static_cast<std::int64_t>(sizeof(T))));
         }
-        T* block = Take(slots);
-        if (count_ != 0) {
-            std::memcpy(static_cast<void*>(block), items_, Bytes(count_));
-        }
-        std::memset(static_cast<void*>(block + count_), 0, Bytes(slots - count_));
-        ::operator delete(items_);
-        items_ = block;
+        items_ = Regrow(items_, count_, slots);
         capacity_ = static_cast<std::int32_t>(slots);
     }
 

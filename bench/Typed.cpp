@@ -2,6 +2,7 @@
 // The typed wrappers, CTypedArray<Item> and CTypedList<Item>, beside the same work written inline
 // by hand (a plain block kept by the array's rules, plain nodes made as the list makes them) and
 // beside std::vector and std::list. Every implementation of a workload runs the same loop body.
+#include "ByHand.h"
 #include "Common.h"
 #include "floor/Floor.h"
 
@@ -10,7 +11,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <list>
 #include <new>
 #include <vector>
@@ -32,28 +32,6 @@ using TypedList = CTypedList<Item>;
 
 using benchfloor::kMaxCount;
 using benchfloor::Node;
-
-void* Take(std::size_t bytes) {
-    void* block = ::operator new(bytes, std::nothrow);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-
-// A block of exactly `slots` slots holding the first `count` items, the rest zero.
-[[gnu::noinline]] Item* Regrow(Item* items, std::int32_t count, std::int64_t slots) {
-    if (slots > kMaxCount || slots * kItemSize > kMaxCount) {
-        throw std::bad_alloc();
-    }
-    auto* block = static_cast<Item*>(Take(static_cast<std::size_t>(slots) * sizeof(Item)));
-    if (count != 0) {
-        std::memcpy(block, items, static_cast<std::size_t>(count) * sizeof(Item));
-    }
-    std::memset(block + count, 0, static_cast<std::size_t>(slots - count) * sizeof(Item));
-    ::operator delete(items);
-    return block;
-}
 
 class Block {
 public:

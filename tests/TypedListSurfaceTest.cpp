@@ -6,6 +6,7 @@
 #include "support/ExpectOutOfMemory.h"
 #include "support/LeakCheck.h"
 #include "support/Limits.h"
+#include "support/SinglePass.h"
 #include "support/TestAllocator.h"
 
 #include <Mintow/TypedList.h>
@@ -167,32 +168,6 @@ Case Both(const char* name, Op op) {
         name, [](auto&, auto&) {}, op);
 }
 
-// A single-pass range over items.
-class OnePass {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = Item;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Item*;
-    using reference = const Item&;
-    explicit OnePass(const Item* at) : at_(at) {}
-    reference operator*() const { return *at_; }
-    OnePass& operator++() {
-        ++at_;
-        return *this;
-    }
-    OnePass operator++(int) {
-        OnePass before = *this;
-        ++at_;
-        return before;
-    }
-    bool operator==(const OnePass& o) const { return at_ == o.at_; }
-    bool operator!=(const OnePass& o) const { return at_ != o.at_; }
-
-private:
-    const Item* at_;
-};
-
 template <class L>
 long Position(L& list, typename L::iterator it) {
     return static_cast<long>(std::distance(list.begin(), it));
@@ -200,6 +175,12 @@ long Position(L& list, typename L::iterator it) {
 
 const Item kSeven = MakeItem(7, 9);
 const Item kItems[] = {MakeItem(8, 1), MakeItem(9, 2), MakeItem(6, 3)};
+
+Item Listed(int i) {
+    return kItems[i];
+}
+// kItems as a single-pass range: OnePass(0) to OnePass(3).
+using OnePass = testsupport::SinglePass<Item, Listed>;
 
 // The typed node insertions, beside the header's successor, as std::list's inserts.
 Case NodeCall(const char* name, CListItem* (*mine)(List&), void (*theirs)(Std&)) {
@@ -263,14 +244,10 @@ std::vector<Case> Cases() {
         Both("assign(first, last) shorter",
              [](auto& l, auto&) { l.assign(std::begin(kItems), std::end(kItems)); }),
         Both("assign(first, last) longer", [](auto& l, auto& o) { o.assign(l.begin(), l.end()); }),
-        Both("assign(single-pass range)",
-             [](auto& l, auto&) {
-                 l.assign(OnePass(std::begin(kItems)), OnePass(std::end(kItems)));
-             }),
+        Both("assign(single-pass range)", [](auto& l, auto&) { l.assign(OnePass(0), OnePass(3)); }),
         Both("insert(pos, single-pass range)",
              [](auto& l, auto&) {
-                 return Position(l, l.insert(std::next(l.begin()), OnePass(std::begin(kItems)),
-                                             OnePass(std::end(kItems))));
+                 return Position(l, l.insert(std::next(l.begin()), OnePass(0), OnePass(3)));
              }),
         Both("assign({...})",
              [](auto& l, auto&) {

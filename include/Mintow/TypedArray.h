@@ -278,7 +278,8 @@ public:
     std::int32_t AddItem(const T& item) {
         const std::int32_t n = count;
         if (n < CBaseArray::capacity) {
-            StoreAt(n, std::addressof(item));
+            PlaceInFreeSlot(n, std::addressof(item));
+            count = n + 1;
             return n;
         }
         return CBaseArray::AddItem(std::addressof(item));
@@ -502,7 +503,7 @@ public:
         // the count in a register instead of reading back the field the last call wrote.
         const std::int32_t n = count;
         if (n < CBaseArray::capacity) {
-            std::memcpy(static_cast<void*>(Items() + n), std::addressof(item), sizeof(T));
+            PlaceInFreeSlot(n, std::addressof(item));
         } else {
             GrowAndStore(item);
         }
@@ -762,14 +763,12 @@ private:
         return static_cast<const T*>(static_cast<const void*>(CBaseArray::data + offset));
     }
 
-    // Stores a copy of `source` in the free slot `n`, the count, and counts it. The source is
-    // an item or lies outside the block, so it cannot overlap a free slot: a plain copy of
-    // known size, which the compiler makes a few stores. The count is written from `n`, read
-    // before the store, which may write through a T that aliases the count field.
-    void StoreAt(std::int32_t n, const T* source) noexcept {
-        T* block = Items();
-        std::memcpy(static_cast<void*>(block + n), source, sizeof(T));
-        count = n + 1;
+    // Stores a copy of `source` in the free slot `n`; the caller counts it, from an `n` read
+    // before the store, which may write through a T that aliases the count field. The source
+    // is an item or lies outside the block, so it cannot overlap a free slot: a plain copy of
+    // known size, which the compiler makes a few stores.
+    void PlaceInFreeSlot(std::int32_t n, const T* source) noexcept {
+        std::memcpy(static_cast<void*>(Items() + n), source, sizeof(T));
     }
 
     // Grows a full array geometrically for push_back and stores a copy of `item` in the first
@@ -778,8 +777,7 @@ private:
     MINTOW_DETAIL_NOINLINE void GrowAndStore(const T& item) {
         const std::ptrdiff_t own = OffsetOf(item);
         Grow(std::int64_t{count} + 1, true);
-        const T* source = own >= 0 ? ItemAtOffset(own) : std::addressof(item);
-        std::memcpy(static_cast<void*>(Items() + count), source, sizeof(T));
+        PlaceInFreeSlot(count, own >= 0 ? ItemAtOffset(own) : std::addressof(item));
     }
 
     // Stores a copy of `source` at `index`, 0 to count, moving the items from there up one slot
