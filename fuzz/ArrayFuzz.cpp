@@ -7,6 +7,8 @@
 // operations, and the standard-container members with their geometric growth, also run through
 // CTypedArray<T> for an item type of the chosen size, checking its inline paths against the model,
 // and so do its fill and range insertions and assignments, range erasure and shrink_to_fit.
+// Inputs whose first byte is 192 or more run the typed array's whole standard surface instead,
+// against std::vector<T>, with the same failure injection.
 #include <Mintow/BaseArray.h>
 #include <Mintow/TypedArray.h>
 
@@ -17,6 +19,8 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -449,7 +453,7 @@ public:
         for (auto& lib : libs_) {
             lib.reset();
         }
-        FUZZ_CHECK(fuzzalloc::LiveTracked() == 0);
+        FUZZ_CHECK(testsupport::OperationLive() == 0);
     }
 
 private:
@@ -591,18 +595,19 @@ private:
                  const ModelHeap& heap, LibCall&& call) {
         bool libOom = false;
         std::int64_t libResult = 0;
-        fuzzalloc::BeginOp(failAt);
+        testsupport::BeginOperation(failAt);
         try {
             libResult = call();
         } catch (const std::bad_alloc& e) {
             libOom = true;
             FUZZ_CHECK(std::strcmp(e.what(), "bad allocation") == 0);
         }
-        fuzzalloc::EndOp();
+        testsupport::EndOperation();
         FUZZ_CHECK(libOom == modelOom);
-        FUZZ_CHECK(fuzzalloc::RequestCount() == static_cast<std::int64_t>(heap.sizes.size()));
+        FUZZ_CHECK(testsupport::OperationRequests() ==
+                   static_cast<std::int64_t>(heap.sizes.size()));
         for (std::size_t i = 0; i < heap.sizes.size(); ++i) {
-            const auto& request = fuzzalloc::RequestAt(static_cast<std::int64_t>(i));
+            const auto& request = testsupport::OperationRequest(static_cast<std::int64_t>(i));
             FUZZ_CHECK(static_cast<std::int64_t>(request.size) == heap.sizes[i]);
         }
         if (!modelOom) {
@@ -615,7 +620,7 @@ private:
         if (!m.hasBlock) {
             expected_[a] = nullptr;
         } else if (m.freshFrom >= 0) {
-            expected_[a] = fuzzalloc::RequestAt(m.freshFrom).block;
+            expected_[a] = testsupport::OperationRequest(m.freshFrom).block;
         }
     }
 
@@ -967,13 +972,13 @@ private:
         case kErase:
         case kPopBack: {
             if (next.count == 0) {
-                if (op == kPopBack) {
+                if (op == kPopBack && !fuzz::kChecked) {
                     Compare(failAt, false, 0, heap, [&] {
                         lib.pop_back();
                         return 0;
                     });
                 }
-                return op == kPopBack;
+                return op == kPopBack && !fuzz::kChecked;
             }
             const std::int64_t index = op == kErase ? in_.Next32() % next.count : next.count - 1;
             model_.RemoveAt(next, index);
@@ -1116,7 +1121,7 @@ private:
             FUZZ_CHECK(std::memcmp(lib.data, m.block.data(), m.block.size()) == 0);
         }
         const std::int64_t blocks = (models_[0].hasBlock ? 1 : 0) + (models_[1].hasBlock ? 1 : 0);
-        FUZZ_CHECK(fuzzalloc::LiveTracked() == blocks);
+        FUZZ_CHECK(testsupport::OperationLive() == blocks);
         if (gTrace) {
             std::fprintf(stderr, "  array %d: count %lld capacity %lld\n", a,
                          static_cast<long long>(m.count), static_cast<long long>(m.capacity));
@@ -1133,12 +1138,605 @@ private:
     void* expected_[2] = {nullptr, nullptr};
 };
 
+// ---- The typed array's standard surface, against std::vector ----
+
+// Every member of CTypedArray<Keyed<N>> on two arrays, mirrored by two std::vectors: the
+// constructors and assignments, element access, the insertions and assignments from every kind
+// of range, from lists of items and from the array's own items, the comparisons, swap, erase
+// and erase_if. A call that allocates may be made to fail at any of its requests: it must then
+// throw the module's std::bad_alloc, make no request after the failing one, and leave both
+// arrays as they were (the same block, count and capacity, the same items); otherwise it must
+// give std::vector's result. Free slots read as zero throughout.
+template <std::size_t N>
+class SurfaceHarness {
+    using Item = fuzz::Keyed<N>;
+    using Array = CTypedArray<Item>;
+    using Std = std::vector<Item>;
+    static constexpr int kOps = 32;
+    static constexpr std::size_t kMaxItems = 300;
+
+public:
+    explicit SurfaceHarness(fuzz::Input& in) : in_(in) {}
+
+    void Run() {
+        for (int ops = 0; ops < kMaxOps && !in_.Empty(); ++ops) {
+            Step();
+            for (int a = 0; a < 2; ++a) {
+                Verify(arrays_[a], mirrors_[a]);
+            }
+            FUZZ_CHECK(testsupport::OperationLive() == Blocks());
+        }
+        for (Array& array : arrays_) {
+            array.RemoveAll();
+        }
+        FUZZ_CHECK(testsupport::OperationLive() == 0);
+    }
+
+private:
+    struct Shape {
+        const Item* data;
+        std::size_t size;
+        std::size_t capacity;
+        friend bool operator==(const Shape&, const Shape&) = default;
+    };
+
+    static Shape ShapeOf(const Array& array) {
+        return {array.data(), array.size(), array.capacity()};
+    }
+
+    std::int64_t Blocks() const {
+        return (arrays_[0].data() != nullptr ? 1 : 0) + (arrays_[1].data() != nullptr ? 1 : 0);
+    }
+
+    Item NextItem() {
+        Item item;
+        const Bytes bytes = in_.Read(N);
+        std::memcpy(item.b, bytes.data(), N);
+        return item;
+    }
+
+    std::vector<Item> NextItems(std::size_t n) {
+        std::vector<Item> items;
+        for (std::size_t i = 0; i < n; ++i) {
+            items.push_back(NextItem());
+        }
+        return items;
+    }
+
+    std::size_t Small() { return in_.Next() % 24; }
+
+    // A position in an array of `size` items, end() included.
+    std::size_t Index(std::size_t size) { return in_.Next() % (size + 1); }
+
+    static void Verify(const Array& array, const Std& mirror) {
+        FUZZ_CHECK(array.size() == mirror.size() && !array.empty() == !mirror.empty());
+        FUZZ_CHECK(array.GetCount() == static_cast<std::int32_t>(mirror.size()));
+        FUZZ_CHECK(array.capacity() >= array.size());
+        FUZZ_CHECK((array.data() == nullptr) == (array.capacity() == 0));
+        FUZZ_CHECK(std::equal(array.begin(), array.end(), mirror.begin(), mirror.end()));
+        FUZZ_CHECK(std::equal(array.crbegin(), array.crend(), mirror.rbegin(), mirror.rend()));
+        FUZZ_CHECK(array.cend() - array.cbegin() == static_cast<std::ptrdiff_t>(mirror.size()));
+        const auto* bytes = static_cast<const Byte*>(static_cast<const void*>(array.data()));
+        for (std::size_t at = array.size() * N; at < array.capacity() * N; ++at) {
+            FUZZ_CHECK(bytes[at] == 0);
+        }
+    }
+
+    // Runs `mine` on the typed arrays with the input's failure point, and `theirs` on the
+    // mirrors unless it failed; both answer a number (a position, a count) to compare.
+    template <class Mine, class Theirs>
+    void Call(Mine&& mine, Theirs&& theirs, bool mayFail = true) {
+        const std::int64_t failAt = mayFail ? fuzz::FailPoint(in_.Next()) : -1;
+        const Shape before[2] = {ShapeOf(arrays_[0]), ShapeOf(arrays_[1])};
+        long result = 0;
+        if (fuzz::FailingCall(
+                failAt, [&] { return fuzz::Answered(mine, arrays_[0], arrays_[1]); }, result)) {
+            FUZZ_CHECK(ShapeOf(arrays_[0]) == before[0] && ShapeOf(arrays_[1]) == before[1]);
+            return; // Verify finds the items as they were
+        }
+        FUZZ_CHECK(result == fuzz::Answered(theirs, mirrors_[0], mirrors_[1]));
+    }
+
+    template <class Op>
+    void Both(Op op) {
+        Call(op, op);
+    }
+
+    template <class A>
+    static auto At(A& array, std::size_t index) {
+        return std::next(array.begin(), static_cast<std::ptrdiff_t>(index));
+    }
+
+    template <class A>
+    static long Position(A& array, typename A::const_iterator it) {
+        return static_cast<long>(it - array.cbegin());
+    }
+
+    // Reads and writes through every form of element access, with index types of every kind.
+    template <class A>
+    static long Access(A& s, std::size_t i, Byte x) {
+        const A& c = s;
+        long sum = 0;
+        if (i < s.size()) {
+            s[i].b[0] ^= x;
+            if constexpr (std::is_same_v<A, Array>) {
+                // operator[] takes an index of any integer type.
+                s[static_cast<std::int32_t>(i)].b[N - 1] ^= 1;
+                sum += c[static_cast<unsigned short>(i)].b[0] + c[static_cast<long long>(i)].b[0];
+            } else {
+                s[i].b[N - 1] ^= 1;
+                sum += c[i].b[0] + c[i].b[0];
+            }
+            s.front().b[N - 1] ^= x;
+            s.back().b[0] ^= 2;
+            sum += 256 * (c.front().b[0] + c.back().b[N - 1]);
+            for (auto it = s.rbegin(); it != s.rend(); ++it) {
+                it->b[0] ^= 8;
+            }
+        }
+        // at() beyond the items throws std::out_of_range, as std::vector's does.
+        try {
+            s.at(i).b[0] ^= 4;
+        } catch (const std::out_of_range&) {
+            sum = -sum - 1;
+        }
+        try {
+            sum += 65536 * c.at(i).b[0];
+        } catch (const std::out_of_range&) {
+            sum -= 1 << 24;
+        }
+        return sum;
+    }
+
+    void Step() {
+        const Byte op = in_.Next();
+        const int l = in_.Next() % 2;
+        const std::size_t size = mirrors_[l].size();
+        const auto self = [l](auto& a, auto& b) -> auto& {
+            return l == 0 ? a : b;
+        };
+        const auto other = [l](auto& a, auto& b) -> auto& {
+            return l == 0 ? b : a;
+        };
+        if (size + mirrors_[1 - l].size() >= kMaxItems) {
+            // Keep the arrays small: only calls that do not grow them.
+            Both([&](auto& a, auto& b) { self(a, b).clear(); });
+            return;
+        }
+        const Item item = NextItem();
+        const Item second = NextItem();
+        const std::size_t i = Index(size);
+        const std::size_t j = Index(size);
+        const std::size_t first = std::min(i, j);
+        const std::size_t last = std::max(i, j);
+        const std::size_t n = Small();
+        // An item of this array where there is one: the members that take one by reference
+        // must read it as it was at the call.
+        const bool own = j < size && n % 2 == 0;
+        const auto value = [&](auto& s) -> const Item& { return own ? s[j] : item; };
+        switch (op % kOps) {
+        case 0:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                s.push_back(value(s));
+            });
+            return;
+        case 1: // emplace_back and emplace, from an item or from two bytes between braces
+        case 2:
+            if constexpr (N >= 2) {
+                if (n % 3 == 0) {
+                    const Byte x = item.b[0];
+                    const Byte y = item.b[1];
+                    const bool back = op % kOps == 1;
+                    Call(
+                        [&](Array& a, Array& b) {
+                            Array& s = self(a, b);
+                            if (back) {
+                                Item& made = s.emplace_back(x, y);
+                                FUZZ_CHECK(&made == &s.back());
+                                return static_cast<long>(made.b[1]);
+                            }
+                            return Position(s, s.emplace(At(s, i), x, y));
+                        },
+                        [&](Std& a, Std& b) {
+                            Std& s = self(a, b);
+                            const Item made{x, y};
+                            if (back) {
+                                s.push_back(made);
+                                return static_cast<long>(y);
+                            }
+                            return Position(s, s.insert(At(s, i), made));
+                        });
+                    return;
+                }
+            }
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                if (op % kOps == 1) {
+                    return static_cast<long>(s.emplace_back(item).b[0]);
+                }
+                return Position(s, s.emplace(At(s, i), item));
+            });
+            return;
+        case 3:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                return Position(s, s.insert(At(s, i), value(s)));
+            });
+            return;
+        case 4:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                return Position(s, s.insert(At(s, i), n, value(s)));
+            });
+            return;
+        case 5: // insert, assign and construct from any kind of range
+        case 6:
+        case 7: {
+            fuzz::Ranges<Item> ranges(NextItems(n));
+            const Byte kind = in_.Next();
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                using A = std::decay_t<decltype(a)>;
+                return ranges.Over(kind, [&](auto from, auto to) {
+#if defined(__cpp_lib_ranges) && __cpp_lib_ranges >= 201911L
+                    if constexpr (std::is_same_v<A, Array>) {
+                        if (fuzz::AsRange(kind) && op % kOps != 7) {
+                            const fuzz::Bounds<decltype(from)> range{from, to};
+                            if (op % kOps == 6) {
+                                s.assign_range(range);
+                                return 0L;
+                            }
+                            if (i == s.size()) {
+                                s.append_range(range);
+                                return static_cast<long>(i);
+                            }
+                            return Position(s, s.insert_range(At(s, i), range));
+                        }
+                    }
+#endif
+                    switch (op % kOps) {
+                    case 5:
+                        return Position(s, s.insert(At(s, i), from, to));
+                    case 6:
+                        s.assign(from, to);
+                        return 0L;
+                    default:
+                        s = A(from, to);
+                        if constexpr (std::is_same_v<A, Array>) {
+                            FUZZ_CHECK(s.capacity() == Constructed(kind, n));
+                        }
+                        return 0L;
+                    }
+                });
+            });
+            return;
+        }
+        case 8: // lists of items
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                using A = std::decay_t<decltype(a)>;
+                switch (n % 4) {
+                case 0:
+                    return Position(s, s.insert(At(s, i), {item, second, item}));
+                case 1:
+                    s.assign({second, item});
+                    return 0L;
+                case 2:
+                    s = {item};
+                    return 0L;
+                default:
+                    s = A{second, item, second};
+                    if constexpr (std::is_same_v<A, Array>) {
+                        FUZZ_CHECK(s.capacity() == 3);
+                    }
+                    return 0L;
+                }
+            });
+            return;
+        case 9: // this array's own items, through a contiguous range that is not a pointer's
+            Call(
+                [&](Array& a, Array& b) {
+                    Array& s = self(a, b);
+                    const std::span<const Item> items(s.data() + first, last - first);
+                    if (n % 2 == 0) {
+                        return Position(s, s.insert(At(s, i), items.begin(), items.end()));
+                    }
+                    s.assign(items.begin(), items.end());
+                    return 0L;
+                },
+                [&](Std& a, Std& b) {
+                    Std& s = self(a, b);
+                    const Std items(At(s, first), At(s, last));
+                    if (n % 2 == 0) {
+                        return Position(s, s.insert(At(s, i), items.begin(), items.end()));
+                    }
+                    s = items;
+                    return 0L;
+                });
+            return;
+        case 10:
+            Call(
+                [&](Array& a, Array& b) {
+                    Array& s = self(a, b);
+                    s.assign(n, value(s));
+                },
+                [&](Std& a, Std& b) {
+                    Std& s = self(a, b);
+                    const Item copy = value(s);
+                    s.assign(n, copy);
+                });
+            return;
+        case 11: // the count constructors
+            Both([&](auto& a, auto& b) {
+                using A = std::decay_t<decltype(a)>;
+                auto& s = self(a, b);
+                if (n % 2 == 0) {
+                    s = A(n);
+                } else {
+                    s = A(n, item);
+                }
+                if constexpr (std::is_same_v<A, Array>) {
+                    FUZZ_CHECK(s.capacity() == Constructed(kForward, n));
+                }
+            });
+            return;
+        case 12: // copy and move construction: a copy has no free slot, a moved array no block
+            Call(
+                [&](Array& a, Array& b) {
+                    Array copy(other(a, b));
+                    FUZZ_CHECK(copy.capacity() == copy.size());
+                    Array moved(std::move(copy));
+                    FUZZ_CHECK(copy.empty() && copy.data() == nullptr && copy.capacity() == 0);
+                    self(a, b).swap(moved);
+                },
+                [&](Std& a, Std& b) {
+                    Std copy(other(a, b));
+                    self(a, b).swap(copy);
+                });
+            return;
+        case 13: // copy and move assignment; a move into itself changes nothing
+            Call(
+                [&](Array& a, Array& b) {
+                    Array& s = self(a, b);
+                    Array& o = other(a, b);
+                    switch (n % 3) {
+                    case 0:
+                        s = o;
+                        break;
+                    case 1:
+                        s = std::move(o);
+                        FUZZ_CHECK(o.empty() && o.data() == nullptr);
+                        break;
+                    default: {
+                        Array& same = s;
+                        s = std::move(same);
+                        break;
+                    }
+                    }
+                },
+                [&](Std& a, Std& b) {
+                    Std& s = self(a, b);
+                    Std& o = other(a, b);
+                    if (n % 3 == 0) {
+                        s = o;
+                    } else if (n % 3 == 1) {
+                        s = std::move(o);
+                        o.clear();
+                    }
+                });
+            return;
+        case 14:
+            Both([&](auto& a, auto& b) {
+                if (n % 2 == 0) {
+                    a.swap(b);
+                } else {
+                    using std::swap;
+                    swap(a, b);
+                }
+            });
+            return;
+        case 15:
+            if (size > 0) {
+                Both([&](auto& a, auto& b) { self(a, b).pop_back(); });
+            } else if (!fuzz::kChecked) {
+                // An empty array is left as it is; std::vector does not allow it.
+                Call([&](Array& a, Array& b) { self(a, b).pop_back(); }, [](Std&, Std&) {});
+            }
+            return;
+        case 16:
+            if (i < size) {
+                Both([&](auto& a, auto& b) {
+                    auto& s = self(a, b);
+                    return Position(s, s.erase(At(s, i)));
+                });
+            }
+            return;
+        case 17:
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                return Position(s, s.erase(At(s, first), At(s, last)));
+            });
+            return;
+        case 18: {
+            // std::out_of_range allocates its message: a failure there would be the standard
+            // library's std::bad_alloc, not the module's, so none is injected.
+            const auto access = [&](auto& a, auto& b) {
+                return Access(self(a, b), i + n % 3, item.b[0]);
+            };
+            Call(access, access, false);
+            return;
+        }
+        case 19:
+            Both([&](auto& a, auto& b) { return fuzz::Comparisons(a, b); });
+            return;
+        case 20: { // C++20's removal by value
+            const Byte mask = item.b[0];
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                using std::erase;
+                using std::erase_if;
+                if (n % 2 == 0) {
+                    // A copy: neither erase promises to read a value that lies in the array.
+                    const Item copy = value(s);
+                    return static_cast<long>(erase(s, copy));
+                }
+                return static_cast<long>(
+                    erase_if(s, [mask](const Item& x) { return (x.b[0] & mask) == 0; }));
+            });
+            return;
+        }
+        case 21: // erase_if whose predicate throws part way through
+            ThrowingErase(arrays_[l], mirrors_[l], item.b[0], in_.Next() % (size + 2));
+            return;
+        case 22:
+            Call(
+                [&](Array& a, Array& b) {
+                    Array& s = self(a, b);
+                    if (n % 2 == 0) {
+                        s.resize(i + n);
+                    } else {
+                        s.resize(i + n, value(s));
+                    }
+                },
+                [&](Std& a, Std& b) {
+                    Std& s = self(a, b);
+                    const Item copy = value(s);
+                    if (n % 2 == 0) {
+                        s.resize(i + n);
+                    } else {
+                        s.resize(i + n, copy);
+                    }
+                });
+            return;
+        case 23: // reserve and shrink_to_fit, each with the capacity it promises
+            Call(
+                [&](Array& a, Array& b) {
+                    Array& s = self(a, b);
+                    const std::size_t had = s.capacity();
+                    if (n % 2 == 0) {
+                        const std::size_t wanted = i + 2 * n;
+                        s.reserve(wanted);
+                        FUZZ_CHECK(s.capacity() ==
+                                   (wanted > had ? std::max<std::size_t>(
+                                                       wanted, had + CBaseArray::GROWTH_SLACK + 1)
+                                                 : had));
+                    } else {
+                        s.shrink_to_fit();
+                        FUZZ_CHECK(s.capacity() == s.size());
+                    }
+                },
+                [](Std&, Std&) {});
+            return;
+        case 24: // counts beyond 32 bits fail before anything is taken
+            Beyond(arrays_[l], i, item);
+            return;
+        default: // the same array in two places: const and plain
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                const auto& c = s;
+                return fuzz::Comparisons(s, c) + 512 * fuzz::Comparisons(c, other(a, b));
+            });
+            return;
+        }
+    }
+
+    // The capacity that the range constructor promises for n items from a range of the kind
+    // Ranges numbers `kind`: exactly n for a contiguous one, one block of at least
+    // GROWTH_SLACK + 1 slots for another forward one, push_back's growth for a single pass.
+    static std::size_t Constructed(Byte kind, std::size_t n) {
+        if (n == 0) {
+            return 0;
+        }
+        const std::size_t least = CBaseArray::GROWTH_SLACK + 1;
+        switch (kind % fuzz::Ranges<Item>::kKinds) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            return n;
+        case 4:
+        case 5:
+        case 6:
+            return std::max(n, least);
+        default: {
+            std::size_t capacity = 0;
+            while (capacity < n) {
+                capacity = std::max(2 * capacity, capacity + least);
+            }
+            return capacity;
+        }
+        }
+    }
+    static constexpr Byte kForward = 4;
+
+    // erase_if with a predicate that throws at its call number `throwAt`: the array keeps its
+    // block and its count, and every free slot stays zero; the mirror then takes what it holds.
+    void ThrowingErase(Array& s, Std& mirror, Byte mask, std::int64_t throwAt) {
+        const Shape before = ShapeOf(s);
+        std::int64_t calls = 0;
+        const auto bit = [mask](const Item& x) { return (x.b[0] & mask) != 0; };
+        bool thrown = false;
+        testsupport::BeginOperation(-1);
+        try {
+            erase_if(s, fuzz::ThrowingAt<decltype(bit)>(bit, throwAt, &calls));
+        } catch (const fuzz::Thrown&) {
+            thrown = true;
+        }
+        testsupport::EndOperation();
+        FUZZ_CHECK(testsupport::OperationRequests() == 0);
+        if (!thrown) {
+            std::erase_if(mirror, bit);
+            return;
+        }
+        FUZZ_CHECK(ShapeOf(s) == before);
+        mirror.assign(s.begin(), s.end());
+    }
+
+    // Every member given a count beyond 32 bits.
+    void Beyond(Array& s, std::size_t i, const Item& item) {
+        constexpr std::size_t kBeyond = (std::size_t{1} << 32) + 1;
+        FUZZ_CHECK(s.max_size() == static_cast<std::size_t>(kMax32) / N);
+        const Shape before = ShapeOf(s);
+        fuzz::TooLargeCall([&] { Array made(kBeyond); });
+        fuzz::TooLargeCall([&] { Array made(kBeyond, item); });
+        fuzz::TooLargeCall([&] { s.reserve(kBeyond); });
+        fuzz::TooLargeCall([&] { s.resize(kBeyond); });
+        fuzz::TooLargeCall([&] { s.resize(kBeyond, item); });
+        fuzz::TooLargeCall([&] { s.assign(kBeyond, item); });
+        fuzz::TooLargeCall([&] { s.insert(At(s, i), kBeyond, item); });
+        FUZZ_CHECK(ShapeOf(s) == before);
+    }
+
+    fuzz::Input& in_;
+    Array arrays_[2];
+    Std mirrors_[2];
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in(data, size);
     static const std::int32_t kSizes[] = {0, 0, 1, 16, 3, 5, 7, 13, 2, 8, 33, 64};
     const Byte choice = in.Next();
+    // A first byte from 192 on: the typed array's standard surface, for an item size it picks.
+    if (choice >= 192) {
+        switch (choice % 4) {
+        case 0:
+            SurfaceHarness<1>(in).Run();
+            break;
+        case 1:
+            SurfaceHarness<3>(in).Run();
+            break;
+        case 2:
+            SurfaceHarness<8>(in).Run();
+            break;
+        default:
+            SurfaceHarness<17>(in).Run();
+            break;
+        }
+        return 0;
+    }
     const std::int32_t s = kSizes[choice % 12];
     // A plain CBaseArray's own item size, 0, for one of the two zero choices.
     const bool useBaseSize = choice % 12 == 0;

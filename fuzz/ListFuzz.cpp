@@ -143,7 +143,7 @@ public:
         for (auto& lib : libs_) {
             lib.reset();
         }
-        FUZZ_CHECK(fuzzalloc::LiveTracked() == 0);
+        FUZZ_CHECK(testsupport::OperationLive() == 0);
     }
 
 private:
@@ -162,18 +162,19 @@ private:
     template <class LibCall>
     void Compare(std::int64_t failAt, bool modelOom, const ModelHeap& heap, LibCall&& call) {
         bool libOom = false;
-        fuzzalloc::BeginOp(failAt);
+        testsupport::BeginOperation(failAt);
         try {
             call();
         } catch (const std::bad_alloc& e) {
             libOom = true;
             FUZZ_CHECK(std::strcmp(e.what(), "bad allocation") == 0);
         }
-        fuzzalloc::EndOp();
+        testsupport::EndOperation();
         FUZZ_CHECK(libOom == modelOom);
-        FUZZ_CHECK(fuzzalloc::RequestCount() == static_cast<std::int64_t>(heap.sizes.size()));
+        FUZZ_CHECK(testsupport::OperationRequests() ==
+                   static_cast<std::int64_t>(heap.sizes.size()));
         for (std::size_t i = 0; i < heap.sizes.size(); ++i) {
-            const auto& request = fuzzalloc::RequestAt(static_cast<std::int64_t>(i));
+            const auto& request = testsupport::OperationRequest(static_cast<std::int64_t>(i));
             FUZZ_CHECK(static_cast<std::int64_t>(request.size) == heap.sizes[i]);
         }
     }
@@ -182,8 +183,9 @@ private:
     static void Resolve(ModelList& m) {
         for (ModelNode& node : m.nodes) {
             if (node.nodeRequest >= 0) {
-                node.node = static_cast<CListItem*>(fuzzalloc::RequestAt(node.nodeRequest).block);
-                node.payload = fuzzalloc::RequestAt(node.payloadRequest).block;
+                node.node =
+                    static_cast<CListItem*>(testsupport::OperationRequest(node.nodeRequest).block);
+                node.payload = testsupport::OperationRequest(node.payloadRequest).block;
                 node.nodeRequest = -1;
                 node.payloadRequest = -1;
             }
@@ -428,12 +430,12 @@ private:
             } catch (const fuzz::TooBig&) {
                 return;
             }
-            const std::int64_t live = fuzzalloc::LiveTracked();
+            const std::int64_t live = testsupport::OperationLive();
             Compare(failAt, oom, heap, [&] {
                 CListItem node(size);
                 FUZZ_CHECK(node.GetNext() == nullptr && node.GetPrev() == nullptr);
             });
-            FUZZ_CHECK(fuzzalloc::LiveTracked() == live);
+            FUZZ_CHECK(testsupport::OperationLive() == live);
             return;
         }
         default:
@@ -474,7 +476,7 @@ private:
         FUZZ_CHECK(node == nullptr);
         const auto nodes =
             static_cast<std::int64_t>(models_[0].nodes.size() + models_[1].nodes.size());
-        FUZZ_CHECK(fuzzalloc::LiveTracked() == 2 * nodes);
+        FUZZ_CHECK(testsupport::OperationLive() == 2 * nodes);
     }
 
     fuzz::Input& in_;
@@ -486,21 +488,16 @@ private:
 
 // ---- The typed list, against std::list ----
 
-// An item of N bytes; ordered by its first byte alone, so that sorts and merges show stability.
-template <std::size_t N>
-struct Blob {
-    Byte b[N];
-    friend bool operator==(const Blob& x, const Blob& y) { return std::memcmp(x.b, y.b, N) == 0; }
-    friend bool operator<(const Blob& x, const Blob& y) { return x.b[0] < y.b[0]; }
-};
-
-// Every member of CTypedList<Blob<N>> on two lists, mirrored by two std::lists. A call that
+// Every member of CTypedList<Keyed<N>> on two lists, mirrored by two std::lists. A call that
 // allocates may be made to fail at any of its requests: it must then throw the module's
 // std::bad_alloc, make no request after the failing one, and leave both lists exactly as they
 // were (the same nodes, holding the same bytes); otherwise it must give std::list's result.
+// Ranges come in every kind the range members tell apart; a comparison that throws part way
+// through a sort or a merge must leave every node in one of the two lists, well linked.
 template <std::size_t N>
 class TypedHarness {
-    using Item = Blob<N>;
+    static constexpr int kOps = 57;
+    using Item = fuzz::Keyed<N>;
     using List = CTypedList<Item>;
     using Std = std::list<Item>;
 
@@ -513,13 +510,13 @@ public:
             for (int l = 0; l < 2; ++l) {
                 Verify(lists_[l], mirrors_[l]);
             }
-            FUZZ_CHECK(fuzzalloc::LiveTracked() ==
+            FUZZ_CHECK(testsupport::OperationLive() ==
                        2 * static_cast<std::int64_t>(mirrors_[0].size() + mirrors_[1].size()));
         }
         for (List& list : lists_) {
             list.clear();
         }
-        FUZZ_CHECK(fuzzalloc::LiveTracked() == 0);
+        FUZZ_CHECK(testsupport::OperationLive() == 0);
     }
 
 private:
@@ -555,6 +552,17 @@ private:
         }
         FUZZ_CHECK(node == nullptr && list.GetTail() == previous);
         FUZZ_CHECK(std::equal(list.rbegin(), list.rend(), mirror.rbegin(), mirror.rend()));
+        // The read-only walks, and end() stepped back to the tail one postfix step at a time.
+        const List& c = list;
+        FUZZ_CHECK(std::equal(c.cbegin(), c.cend(), mirror.begin(), mirror.end()));
+        FUZZ_CHECK(std::equal(c.crbegin(), c.crend(), mirror.rbegin(), mirror.rend()));
+        typename List::const_iterator at = list.end();
+        for (auto want = mirror.rbegin(); want != mirror.rend(); ++want) {
+            at--;
+            FUZZ_CHECK(*at == *want && at->b[0] == want->b[0]);
+            FUZZ_CHECK(c.GetItemData(at.GetNode()) == &*at);
+        }
+        FUZZ_CHECK(at == c.begin());
     }
 
     static std::vector<CListItem*> Nodes(List& list) {
@@ -569,40 +577,15 @@ private:
     // unless it failed; `mine` and `theirs` answer a number (a position, a count) to compare.
     template <class Mine, class Theirs>
     void Call(Mine&& mine, Theirs&& theirs) {
-        const Byte f = in_.Next();
-        const std::int64_t failAt = f < 0x80 ? -1 : f % 16;
+        const std::int64_t failAt = fuzz::FailPoint(in_.Next());
         const std::vector<CListItem*> before[2] = {Nodes(lists_[0]), Nodes(lists_[1])};
-        const std::int64_t live = fuzzalloc::LiveTracked();
-        bool oom = false;
         long result = 0;
-        fuzzalloc::BeginOp(failAt);
-        try {
-            result = Answer(mine, lists_[0], lists_[1]);
-        } catch (const std::bad_alloc& e) {
-            oom = true;
-            FUZZ_CHECK(std::strcmp(e.what(), "bad allocation") == 0);
-        }
-        fuzzalloc::EndOp();
-        const std::int64_t requests = fuzzalloc::RequestCount();
-        FUZZ_CHECK(oom == (failAt >= 0 && requests > failAt));
-        if (oom) {
-            FUZZ_CHECK(requests == failAt + 1);
-            FUZZ_CHECK(fuzzalloc::LiveTracked() == live);
+        if (fuzz::FailingCall(
+                failAt, [&] { return fuzz::Answered(mine, lists_[0], lists_[1]); }, result)) {
             FUZZ_CHECK(Nodes(lists_[0]) == before[0] && Nodes(lists_[1]) == before[1]);
             return; // Verify finds the items as they were
         }
-        FUZZ_CHECK(result == Answer(theirs, mirrors_[0], mirrors_[1]));
-    }
-
-    // What a call answers, 0 for one that answers nothing.
-    template <class Op, class L>
-    static long Answer(Op& op, L& a, L& b) {
-        if constexpr (std::is_void_v<decltype(op(a, b))>) {
-            op(a, b);
-            return 0;
-        } else {
-            return op(a, b);
-        }
+        FUZZ_CHECK(result == fuzz::Answered(theirs, mirrors_[0], mirrors_[1]));
     }
 
     // One member, the same generic call on both kinds of list.
@@ -640,7 +623,7 @@ private:
         const std::size_t k = Index(otherSize);
         const std::size_t k2 = Index(otherSize);
         const std::size_t n = Small();
-        switch (op % 40) {
+        switch (op % kOps) {
         case 0:
             Both([&](auto& a, auto& b) { self(a, b).push_back(item); });
             return;
@@ -706,13 +689,20 @@ private:
             });
             return;
         case 12:
-            if (size > 0) {
-                Both([&](auto& a, auto& b) { self(a, b).pop_back(); });
-            }
-            return;
         case 13:
             if (size > 0) {
-                Both([&](auto& a, auto& b) { self(a, b).pop_front(); });
+                Both([&](auto& a, auto& b) {
+                    auto& s = self(a, b);
+                    op % kOps == 12 ? s.pop_back() : s.pop_front();
+                });
+            } else if (!fuzz::kChecked) {
+                // Nothing happens, as in the base; std::list does not allow it.
+                Call(
+                    [&](List& a, List& b) {
+                        auto& s = self(a, b);
+                        op % kOps == 12 ? s.pop_back() : s.pop_front();
+                    },
+                    [](Std&, Std&) {});
             }
             return;
         case 14:
@@ -744,7 +734,14 @@ private:
             });
             return;
         case 21:
-            Both([&](auto& a, auto& b) { a.swap(b); });
+            Both([&](auto& a, auto& b) {
+                if (n % 2 == 0) {
+                    a.swap(b);
+                } else {
+                    using std::swap;
+                    swap(a, b);
+                }
+            });
             return;
         case 22:
             Both([&](auto& a, auto& b) {
@@ -850,10 +847,7 @@ private:
             return;
         }
         case 36:
-            Both([&](auto& a, auto& b) {
-                return (a == b ? 1L : 0L) + (a < b ? 2L : 0L) + (a <= b ? 4L : 0L) +
-                       (a > b ? 8L : 0L) + (a >= b ? 16L : 0L);
-            });
+            Both([&](auto& a, auto& b) { return fuzz::Comparisons(a, b); });
             return;
         case 37:
             if (i < size) {
@@ -871,6 +865,8 @@ private:
                         std::memset(&out, 0x5A, sizeof out);
                         s.GetItemData(node, out.got);
                         FUZZ_CHECK(out.got == item && *s.GetItemData(node) == item);
+                        FUZZ_CHECK(std::as_const(s).GetItemData(node) == s.GetItemData(node));
+                        FUZZ_CHECK(std::as_const(s).GetIterator(node) == At(s, i));
                         FUZZ_CHECK(out.guard[0] == 0x5A && out.guard[2] == 0x5A);
                         return 0L;
                     },
@@ -884,17 +880,330 @@ private:
                 s = L(n, item);
             });
             return;
-        default:
+        case 39:
             Both([&](auto& a, auto& b) {
                 auto& s = self(a, b);
                 if (s.empty()) {
                     return 0L;
                 }
                 const auto& c = s;
+                s.front().b[N - 1] ^= 2;
+                s.back().b[0] ^= 4;
                 return static_cast<long>(c.front().b[0] + 256 * c.back().b[N - 1]);
             });
             return;
+        case 40:
+            Both([&](auto& a, auto& b) {
+                using L = std::decay_t<decltype(a)>;
+                self(a, b) = L(n);
+            });
+            return;
+        case 41: {
+            const Item second = NextItem();
+            Both([&](auto& a, auto& b) {
+                using L = std::decay_t<decltype(a)>;
+                if (n % 2 == 0) {
+                    self(a, b) = L{item, second, item};
+                } else {
+                    self(a, b) = {second, item};
+                }
+            });
+            return;
         }
+        case 42:   // the range constructor, from any kind of range
+        case 43:   // assign
+        case 44: { // insert
+            fuzz::Ranges<Item> ranges(NextItems(n + Small()));
+            const Byte kind = in_.Next();
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                using L = std::decay_t<decltype(a)>;
+                return ranges.Over(kind, [&](auto first, auto last) {
+#if defined(__cpp_lib_ranges) && __cpp_lib_ranges >= 201911L
+                    if constexpr (!std::is_same_v<L, Std>) {
+                        if (fuzz::AsRange(kind) && op % kOps != 42) {
+                            const fuzz::Bounds<decltype(first)> range{first, last};
+                            if (op % kOps == 43) {
+                                s.assign_range(range);
+                                return 0L;
+                            }
+                            if (i == 0) {
+                                s.prepend_range(range);
+                                return 0L;
+                            }
+                            if (i == s.size()) {
+                                s.append_range(range);
+                                return static_cast<long>(i);
+                            }
+                            return Position(s, s.insert_range(At(s, i), range));
+                        }
+                    }
+#endif
+                    switch (op % kOps) {
+                    case 42:
+                        s = L(first, last);
+                        return 0L;
+                    case 43:
+                        s.assign(first, last);
+                        return 0L;
+                    default:
+                        return Position(s, s.insert(At(s, i), first, last));
+                    }
+                });
+            });
+            return;
+        }
+        case 45: // copy and move construction
+            Both([&](auto& a, auto& b) {
+                using L = std::decay_t<decltype(a)>;
+                L copy(other(a, b));
+                L moved(std::move(copy));
+                self(a, b).swap(moved);
+                return static_cast<long>(copy.size());
+            });
+            return;
+        case 46: // splice from an rvalue list
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                auto& o = other(a, b);
+                if (n % 3 == 0 || otherSize == 0) {
+                    s.splice(At(s, i), std::move(o));
+                } else if (n % 3 == 1) {
+                    s.splice(At(s, i), std::move(o), At(o, k % otherSize));
+                } else {
+                    s.splice(At(s, i), std::move(o), At(o, std::min(k, k2)),
+                             At(o, std::max(k, k2)));
+                }
+            });
+            return;
+        case 47: { // a list merged into itself: nothing happens, sorted or not
+            const Byte mask = item.b[0];
+            const auto byMask = [mask](const Item& x, const Item& y) {
+                return (x.b[0] & mask) < (y.b[0] & mask);
+            };
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                switch (n % 4) {
+                case 0:
+                    s.merge(s);
+                    break;
+                case 1:
+                    s.merge(std::move(s));
+                    break;
+                case 2:
+                    s.merge(s, byMask);
+                    break;
+                default:
+                    s.merge(std::move(s), byMask);
+                    break;
+                }
+            });
+            return;
+        }
+        case 48: { // the other two forms of merge
+            const Byte mask = item.b[0];
+            const auto byMask = [mask](const Item& x, const Item& y) {
+                return (x.b[0] & mask) < (y.b[0] & mask);
+            };
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                auto& o = other(a, b);
+                if (n % 2 == 0) {
+                    s.sort();
+                    o.sort();
+                    s.merge(std::move(o));
+                } else {
+                    s.sort(byMask);
+                    o.sort(byMask);
+                    s.merge(o, byMask);
+                }
+            });
+            return;
+        }
+        case 49: // the typed node insertions
+            if (n % 4 >= 2 && size == 0) {
+                return;
+            }
+            Call(
+                [&](List& a, List& b) {
+                    List& s = self(a, b);
+                    CListItem* made = nullptr;
+                    switch (n % 4) {
+                    case 0:
+                        made = s.AddItem(item);
+                        break;
+                    case 1:
+                        made = s.InsertHeaderItem(item);
+                        break;
+                    case 2:
+                        made = s.InsertItemBefore(At(s, j % size).GetNode(), item);
+                        break;
+                    default:
+                        made = s.InsertItemAfter(At(s, j % size).GetNode(), item);
+                        break;
+                    }
+                    FUZZ_CHECK(*s.GetItemData(made) == item);
+                    return Position(s, s.GetIterator(made));
+                },
+                [&](Std& a, Std& b) {
+                    Std& s = self(a, b);
+                    const std::size_t at = n % 4 == 0   ? size
+                                           : n % 4 == 1 ? 0
+                                           : n % 4 == 2 ? j % size
+                                                        : j % size + 1;
+                    return Position(s, s.insert(At(s, at), item));
+                });
+            return;
+        case 50: // emplace with several arguments, braces for the aggregate
+            if constexpr (N >= 2) {
+                const Byte x = item.b[0];
+                const Byte y = item.b[1];
+                Call(
+                    [&](List& a, List& b) {
+                        List& s = self(a, b);
+                        switch (n % 3) {
+                        case 0:
+                            return static_cast<long>(s.emplace_back(x, y).b[1]);
+                        case 1:
+                            return static_cast<long>(s.emplace_front(x, y).b[1]);
+                        default:
+                            return Position(s, s.emplace(At(s, i), x, y));
+                        }
+                    },
+                    [&](Std& a, Std& b) {
+                        Std& s = self(a, b);
+                        const Item made{x, y};
+                        switch (n % 3) {
+                        case 0:
+                            s.push_back(made);
+                            return static_cast<long>(y);
+                        case 1:
+                            s.push_front(made);
+                            return static_cast<long>(y);
+                        default:
+                            return Position(s, s.insert(At(s, i), made));
+                        }
+                    });
+            }
+            return;
+        case 51: { // C++20's removal by value
+            const Byte mask = item.b[0];
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                using std::erase;
+                using std::erase_if;
+                if (n % 2 == 0) {
+                    // A copy: neither erase promises to read a value that lies in the list.
+                    const Item value = i < size ? *At(s, i) : item;
+                    return static_cast<long>(erase(s, value));
+                }
+                return static_cast<long>(
+                    erase_if(s, [mask](const Item& x) { return (x.b[0] & mask) == 0; }));
+            });
+            return;
+        }
+        case 52: // a sort, or a merge, whose comparison throws part way through
+        case 53:
+            Throwing(l, op % kOps == 53, in_.Next() % (4 * (size + otherSize) + 2));
+            return;
+        case 54: // counts beyond 32 bits fail before anything is made
+            Beyond(self(lists_[0], lists_[1]), i, item);
+            return;
+        case 55: // moved into itself: nothing changes
+            Call(
+                [&](List& a, List& b) {
+                    List& s = self(a, b);
+                    List& same = s;
+                    s = std::move(same);
+                },
+                [](Std&, Std&) {});
+            return;
+        default: // the same list in two places: const and plain
+            Both([&](auto& a, auto& b) {
+                auto& s = self(a, b);
+                const auto& c = s;
+                return fuzz::Comparisons(s, c) + 512 * fuzz::Comparisons(c, other(a, b));
+            });
+            return;
+        }
+    }
+
+    std::vector<Item> NextItems(std::size_t n) {
+        std::vector<Item> items;
+        for (std::size_t i = 0; i < n; ++i) {
+            items.push_back(NextItem());
+        }
+        return items;
+    }
+
+    // List l sorted (or first both lists sorted, then merged) with a comparison that throws at
+    // its call number `throwAt`: every node stays in one of the two lists, those of the merged
+    // list in it, and both stay well linked; the mirrors then take the order found.
+    void Throwing(int l, bool merging, std::int64_t throwAt) {
+        List& s = lists_[l];
+        List& o = lists_[1 - l];
+        if (merging) {
+            s.sort();
+            o.sort();
+            mirrors_[0].sort();
+            mirrors_[1].sort();
+        }
+        std::vector<CListItem*> own = Nodes(s);
+        std::vector<CListItem*> all = own;
+        if (merging) {
+            const std::vector<CListItem*> others = Nodes(o);
+            all.insert(all.end(), others.begin(), others.end());
+        }
+        std::int64_t calls = 0;
+        const fuzz::ThrowingAt<std::less<Item>> less({}, throwAt, &calls);
+        bool thrown = false;
+        testsupport::BeginOperation(-1);
+        try {
+            if (merging) {
+                s.merge(o, less);
+            } else {
+                s.sort(less);
+            }
+        } catch (const fuzz::Thrown&) {
+            thrown = true;
+        }
+        testsupport::EndOperation();
+        FUZZ_CHECK(testsupport::OperationRequests() == 0);
+        if (!thrown) {
+            if (merging) {
+                mirrors_[l].merge(mirrors_[1 - l]);
+            } else {
+                mirrors_[l].sort();
+            }
+            return;
+        }
+        std::vector<CListItem*> found = Nodes(s);
+        std::vector<CListItem*> kept = found;
+        if (merging) {
+            const std::vector<CListItem*> others = Nodes(o);
+            found.insert(found.end(), others.begin(), others.end());
+        }
+        std::sort(all.begin(), all.end());
+        std::sort(found.begin(), found.end());
+        FUZZ_CHECK(found == all);
+        std::sort(own.begin(), own.end());
+        std::sort(kept.begin(), kept.end());
+        FUZZ_CHECK(std::includes(kept.begin(), kept.end(), own.begin(), own.end()));
+        mirrors_[l].assign(s.begin(), s.end());
+        mirrors_[1 - l].assign(o.begin(), o.end());
+    }
+
+    // Every member given a count beyond 32 bits.
+    void Beyond(List& s, std::size_t i, const Item& item) {
+        constexpr std::size_t kBeyond = (std::size_t{1} << 32) + 1;
+        const std::vector<CListItem*> before = Nodes(s);
+        fuzz::TooLargeCall([&] { List made(kBeyond); });
+        fuzz::TooLargeCall([&] { List made(kBeyond, item); });
+        fuzz::TooLargeCall([&] { s.assign(kBeyond, item); });
+        fuzz::TooLargeCall([&] { s.insert(At(s, i), kBeyond, item); });
+        fuzz::TooLargeCall([&] { s.resize(kBeyond); });
+        fuzz::TooLargeCall([&] { s.resize(kBeyond, item); });
+        FUZZ_CHECK(Nodes(s) == before);
     }
 
     fuzz::Input& in_;
