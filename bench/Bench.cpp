@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,9 +42,29 @@ void SettleAllocator() {
 #endif
 }
 
+// --mintow_iterations=N runs every benchmark exactly N iterations, once: a fixed amount of work
+// whose instruction count a tool can take and which two runs of different N difference into
+// the count of one iteration, what the harness's own search for an iteration count and its
+// warm-up would otherwise blur. The harness sees the argument no more.
+std::int64_t TakeIterations(int& argc, char** argv) {
+    static const char prefix[] = "--mintow_iterations=";
+    std::int64_t iterations = 0;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, sizeof(prefix) - 1) == 0) {
+            iterations = std::strtoll(argv[i] + sizeof(prefix) - 1, nullptr, 10);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return iterations;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::int64_t iterations = TakeIterations(argc, argv);
     SettleAllocator();
 #if MINTOW_BENCH_HAVE_GLIB
     benchmark::AddCustomContext("glib", std::to_string(glib_major_version) + "." +
@@ -89,6 +111,9 @@ int main(int argc, char** argv) {
                     b->Arg(n);
                 }
                 b->Unit(benchmark::kMicrosecond);
+                if (iterations > 0) {
+                    b->Iterations(iterations);
+                }
             }
         }
     }

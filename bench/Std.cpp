@@ -16,6 +16,7 @@
 #include <iterator>
 #include <list>
 #include <new>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -95,8 +96,12 @@ private:
 // the base's growth leaves, the items copied to its start and every slot after them zeroed; a
 // block made from a contiguous range is exactly that range. Capacities follow the typed array's
 // (max(needed, c + 11), and for push_back and insert at least 2c), the 32-bit limit is tested,
-// growth is out of line and items are stored inline. A typed row's ratio to this one is the
-// typed layer's own cost; this row's ratio to std::vector is the zeroing's.
+// growth is out of line and given the array, as the module's is, and items are stored inline as
+// T, as the typed array stores an item whose bytes are all its value. An array whose address an
+// out-of-line call has seen may be reached through its own block: a store of an int32 item may
+// then change an int32 count or capacity, so each append stores the count and reads the capacity
+// again, in this row as in the typed one. A typed row's ratio to
+// this one is the typed layer's own cost; this row's ratio to std::vector is the zeroing's.
 template <class T>
 class ZeroedArray {
 public:
@@ -134,10 +139,12 @@ public:
 
     void push_back(const T& item) {
         const std::int32_t n = count_;
-        if (n == capacity_) {
-            Grow(std::int64_t{n} + 1, true);
+        T* const items = items_;
+        if (n < capacity_) {
+            items[n] = item;
+        } else {
+            GrowAndStore(item);
         }
-        std::memcpy(static_cast<void*>(items_ + n), &item, sizeof(T));
         count_ = n + 1;
     }
 
@@ -163,7 +170,15 @@ private:
         return static_cast<std::size_t>(slots) * sizeof(T);
     }
 
-    void Grow(std::int64_t needed, bool geometric) {
+    // Geometric growth and the store into the first free slot; the caller counts the item. The
+    // item is held across the growth, since it may lie in the old block.
+    [[gnu::noinline]] void GrowAndStore(const T& item) {
+        const T held = item;
+        Grow(std::int64_t{count_} + 1, true);
+        items_[count_] = held;
+    }
+
+    [[gnu::noinline]] void Grow(std::int64_t needed, bool geometric) {
         const std::int64_t c = capacity_;
         std::int64_t slots = std::max(needed, c + 11);
         if (geometric) {
@@ -227,8 +242,8 @@ void FromForward(benchmark::State& state) {
     CountItems(state);
 }
 
-// The contiguous sources are given as pointers: under C++17 only a pointer says that a range is
-// contiguous, a std::vector's iterators do not.
+// The contiguous sources are given as pointers, which every container recognises as contiguous;
+// under C++17 the typed array also knows std::vector<T>'s own iterators, but not other ones.
 template <class C>
 void FromContiguous(benchmark::State& state) {
     using T = typename C::value_type;
@@ -269,8 +284,37 @@ void InsertRange(benchmark::State& state) {
     CountItems(state);
 }
 
-// n push_backs into an empty array, with or without reserve(n) first.
-template <class C, bool reserved>
+// The appending calls. The hand-written array appends with push_back in every row: an item
+// stored at the end is the same store whichever call makes it.
+struct PushBackCall {
+    template <class C, class T>
+    void operator()(C& array, const T& item) const {
+        array.push_back(item);
+    }
+};
+struct EmplaceBackCall {
+    template <class C, class T>
+    void operator()(C& array, const T& item) const {
+        array.emplace_back(item);
+    }
+    template <class T>
+    void operator()(ZeroedArray<T>& array, const T& item) const {
+        array.push_back(item);
+    }
+};
+struct InsertEndCall {
+    template <class C, class T>
+    void operator()(C& array, const T& item) const {
+        array.insert(array.end(), item);
+    }
+    template <class T>
+    void operator()(ZeroedArray<T>& array, const T& item) const {
+        array.push_back(item);
+    }
+};
+
+// n items appended one at a time to an empty array, with or without reserve(n) first.
+template <class C, bool reserved, class Append = PushBackCall>
 void PushBack(benchmark::State& state) {
     using T = typename C::value_type;
     const std::int32_t n = N(state);
@@ -281,7 +325,7 @@ void PushBack(benchmark::State& state) {
             array.reserve(static_cast<std::size_t>(n));
         }
         for (const T& item : source) {
-            array.push_back(item);
+            Append()(array, item);
         }
         Escape(array);
     }
@@ -341,6 +385,202 @@ void ListAssignOtherLength(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (n + n / 2));
 }
 
+// ---- the list workloads against the floor and against the same nodes by hand
+
+// A floor list of T: each insertion is the floor's one exported call, each release its RemoveAll.
+template <class T>
+struct FloorList : benchfloor::List {
+    using value_type = T;
+    FloorList() { itemSize = static_cast<std::int32_t>(sizeof(T)); }
+    FloorList(const FloorList&) = delete;
+    FloorList& operator=(const FloorList&) = delete;
+    ~FloorList() { benchfloor::RemoveAll(*this); }
+};
+
+// n push_backs into an empty list, then its release.
+template <class L>
+void ListPushBack(benchmark::State& state) {
+    using T = typename L::value_type;
+    const std::vector<T> source = Values<T>(N(state));
+    for (auto _ : state) {
+        L list;
+        for (const T& item : source) {
+            if constexpr (std::is_base_of<benchfloor::List, L>::value) {
+                benchfloor::InsertItemAfter(list, list.tail, &item);
+            } else {
+                list.push_back(item);
+            }
+        }
+        benchmark::DoNotOptimize(&list);
+        benchmark::ClobberMemory();
+    }
+    CountItems(state);
+}
+
+// n push_fronts into an empty list, then its release.
+template <class L>
+void ListPushFront(benchmark::State& state) {
+    using T = typename L::value_type;
+    const std::vector<T> source = Values<T>(N(state));
+    for (auto _ : state) {
+        L list;
+        for (const T& item : source) {
+            if constexpr (std::is_base_of<benchfloor::List, L>::value) {
+                benchfloor::InsertItemAfter(list, nullptr, &item);
+            } else {
+                list.push_front(item);
+            }
+        }
+        benchmark::DoNotOptimize(&list);
+        benchmark::ClobberMemory();
+    }
+    CountItems(state);
+}
+
+// n insertions before one held inner node of a list of two, then the list's release.
+template <class L>
+void ListInsertHeld(benchmark::State& state) {
+    using T = typename L::value_type;
+    const std::vector<T> source = Values<T>(N(state));
+    for (auto _ : state) {
+        L list;
+        if constexpr (std::is_base_of<benchfloor::List, L>::value) {
+            benchfloor::InsertItemAfter(list, nullptr, &source[0]);
+            benchfloor::Node* held = benchfloor::InsertItemAfter(list, list.tail, &source[0]);
+            for (const T& item : source) {
+                benchfloor::InsertItemAfter(list, held->prev, &item);
+            }
+        } else {
+            list.push_back(source[0]);
+            list.push_back(source[0]);
+            const auto held = std::prev(list.end());
+            for (const T& item : source) {
+                list.insert(held, item);
+            }
+        }
+        benchmark::DoNotOptimize(&list);
+        benchmark::ClobberMemory();
+    }
+    CountItems(state);
+}
+
+// A list constructed from a contiguous range of n, then released.
+template <class L>
+void ListFromRange(benchmark::State& state) {
+    using T = typename L::value_type;
+    const std::vector<T> source = Values<T>(N(state));
+    for (auto _ : state) {
+        if constexpr (std::is_base_of<benchfloor::List, L>::value) {
+            L list;
+            for (const T* item = Begin(source); item != End(source); ++item) {
+                benchfloor::InsertItemAfter(list, list.tail, item);
+            }
+            benchmark::DoNotOptimize(&list);
+        } else {
+            L list(Begin(source), End(source));
+            benchmark::DoNotOptimize(&list);
+        }
+        benchmark::ClobberMemory();
+    }
+    CountItems(state);
+}
+
+// The list's nodes written by hand: a node and then its payload taken apart per item, in order,
+// with a forward iterator that reads the links and the payload as fields. The scans' reference.
+template <class T>
+class HandNodes {
+public:
+    using value_type = T;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+
+        explicit const_iterator(const benchfloor::Node* node) : node_(node) {}
+        reference operator*() const { return *static_cast<const T*>(node_->data); }
+        const_iterator& operator++() {
+            node_ = node_->next;
+            return *this;
+        }
+        friend bool operator==(const_iterator a, const_iterator b) { return a.node_ == b.node_; }
+        friend bool operator!=(const_iterator a, const_iterator b) { return a.node_ != b.node_; }
+
+    private:
+        const benchfloor::Node* node_;
+    };
+
+    HandNodes() = default;
+    HandNodes(const HandNodes&) = delete;
+    HandNodes& operator=(const HandNodes&) = delete;
+    ~HandNodes() {
+        for (benchfloor::Node* node = tail_; node != nullptr;) {
+            benchfloor::Node* before = node->prev;
+            ::operator delete(node->data);
+            ::operator delete(node);
+            node = before;
+        }
+    }
+
+    void push_back(const T& item) {
+        auto* node = static_cast<benchfloor::Node*>(Take(sizeof(benchfloor::Node)));
+        try {
+            node->data = Take(sizeof(T));
+        } catch (...) {
+            ::operator delete(node);
+            throw;
+        }
+        std::memcpy(node->data, &item, sizeof(T));
+        node->prev = tail_;
+        node->next = nullptr;
+        (tail_ != nullptr ? tail_->next : header_) = node;
+        tail_ = node;
+    }
+
+    const_iterator begin() const { return const_iterator(header_); }
+    const_iterator end() const { return const_iterator(nullptr); }
+
+private:
+    benchfloor::Node* header_ = nullptr;
+    benchfloor::Node* tail_ = nullptr;
+};
+
+// std::find over a list of n built by push_back, for a value it does not hold.
+template <class L>
+void ListFind(benchmark::State& state) {
+    using T = typename L::value_type;
+    L list;
+    for (const T& item : Values<T>(N(state))) {
+        list.push_back(item);
+    }
+    const L& items = list;
+    const T absent = -1;
+    for (auto _ : state) {
+        auto at = std::find(items.begin(), items.end(), absent);
+        benchmark::DoNotOptimize(at);
+    }
+    CountItems(state);
+}
+
+// std::accumulate over a list of n built by push_back.
+template <class L>
+void ListAccumulate(benchmark::State& state) {
+    using T = typename L::value_type;
+    L list;
+    for (const T& item : Values<T>(N(state))) {
+        list.push_back(item);
+    }
+    const L& items = list;
+    for (auto _ : state) {
+        T sum = std::accumulate(items.begin(), items.end(), T());
+        benchmark::DoNotOptimize(sum);
+    }
+    CountItems(state);
+}
+
 template <class T>
 using Typed = CTypedArray<T>;
 template <class T>
@@ -395,11 +635,45 @@ void AddWorkloads(std::vector<Workload>& out, const char* type) {
                     {"Vector", PushBack<std::vector<T>, false>}}});
     zeroed("ArrayPushBackReserved", PushBack<Typed<T>, true>, PushBack<ZeroedArray<T>, true>,
            PushBack<std::vector<T>, true>);
+    // The other appends, without and with reserve(n), as push_back's rows.
+    auto appends = [&](const char* workload, const char* reservedWorkload, auto call) {
+        using Call = decltype(call);
+        zeroed(workload, PushBack<Typed<T>, false, Call>, PushBack<ZeroedArray<T>, false, Call>,
+               PushBack<std::vector<T>, false, Call>);
+        zeroed(reservedWorkload, PushBack<Typed<T>, true, Call>,
+               PushBack<ZeroedArray<T>, true, Call>, PushBack<std::vector<T>, true, Call>);
+    };
+    appends("ArrayEmplaceBack", "ArrayEmplaceBackReserved", EmplaceBackCall());
+    appends("ArrayInsertEnd", "ArrayInsertEndReserved", InsertEndCall());
     array("ArrayCopyConstruct", CopyConstruct<Typed<T>>, CopyConstruct<std::vector<T>>);
     list("ListAssignSameLength", ListAssignSameLength<TypedList<T>>,
          ListAssignSameLength<std::list<T>>);
     list("ListAssignOtherLength", ListAssignOtherLength<TypedList<T>>,
          ListAssignOtherLength<std::list<T>>);
+    // The insertions against the floor, one exported call per insertion.
+    auto floored = [&](const char* workload, Function typed, Function floor, Function std) {
+        out.push_back(
+            {named(workload), sizes, {{"Typed", typed}, {"Floor", floor}, {"List", std}}});
+    };
+    floored("ListPushBack", ListPushBack<TypedList<T>>, ListPushBack<FloorList<T>>,
+            ListPushBack<std::list<T>>);
+    floored("ListPushFront", ListPushFront<TypedList<T>>, ListPushFront<FloorList<T>>,
+            ListPushFront<std::list<T>>);
+    floored("ListInsertHeld", ListInsertHeld<TypedList<T>>, ListInsertHeld<FloorList<T>>,
+            ListInsertHeld<std::list<T>>);
+    floored("ListFromRange", ListFromRange<TypedList<T>>, ListFromRange<FloorList<T>>,
+            ListFromRange<std::list<T>>);
+    // The scans against the same nodes by hand, for the item that std::find and
+    // std::accumulate take as it is.
+    if constexpr (std::is_arithmetic<T>::value) {
+        auto scan = [&](const char* workload, Function typed, Function byHand, Function std) {
+            out.push_back(
+                {named(workload), sizes, {{"Typed", typed}, {"Inline", byHand}, {"List", std}}});
+        };
+        scan("ListFind", ListFind<TypedList<T>>, ListFind<HandNodes<T>>, ListFind<std::list<T>>);
+        scan("ListAccumulate", ListAccumulate<TypedList<T>>, ListAccumulate<HandNodes<T>>,
+             ListAccumulate<std::list<T>>);
+    }
 }
 
 } // namespace

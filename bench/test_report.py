@@ -7,6 +7,9 @@ benchmark. With the interpreter bench/report names (it needs python3-matplotlib)
 
 import importlib.machinery
 import json
+import os
+import subprocess
+import sys
 import tempfile
 import types
 import unittest
@@ -24,21 +27,25 @@ def entry(name, ns, round_):
             "mintow_round": round_}
 
 
-def saved_run(rows):
-    """A results file of (name, [[ns of each repetition] for each process])."""
+def saved_run(rows, counts=None):
+    """A results file of (name, [[ns of each repetition] for each process]), with the
+    instructions per item of {name: count} if given."""
     benchmarks = [entry(name, ns, r + 1) for name, processes in rows
                   for r, repetitions in enumerate(processes) for ns in repetitions]
     context = {"mintow_report": {"rounds": 3, "repetitions": 3, "min_time": 0.1, "cpu": 3,
                                  "commit": "abc", "binaries": ["mintow_bench"], "modes": {},
                                  "load_average": []}}
-    return {"context": context, "benchmarks": benchmarks}
+    run = {"context": context, "benchmarks": benchmarks}
+    if counts is not None:
+        run["mintow_counts"] = counts
+    return run
 
 
 class Report(unittest.TestCase):
-    def load(self, rows):
+    def load(self, rows, counts=None):
         with tempfile.TemporaryDirectory() as scratch:
             path = Path(scratch) / "run.json"
-            path.write_text(json.dumps(saved_run(rows)))
+            path.write_text(json.dumps(saved_run(rows, counts)))
             return report.load(path)
 
     def test_figure_is_the_median_of_the_processes_medians(self):
@@ -83,13 +90,41 @@ class Report(unittest.TestCase):
                 self.assertEqual((v.met, v.unsettled), (False, mark))
                 self.assertEqual("within the spread" in report.goal_table([v]), mark)
 
+    def test_the_count_decides_only_where_the_time_is_unsettled(self):
+        # Time ratio 1.12 against the limit 1.10, its spread ±5% (unsettled) or ±1% (settled);
+        # instructions 1.05 or 1.20 per item against the floor's 1.
+        unsettled = [[1.12 * 0.95], [1.12], [1.12 * 1.05]]
+        settled = [[1.12 * 0.99], [1.12], [1.12 * 1.01]]
+        cases = [
+            (unsettled, 1.05, True, "instructions", True),
+            (unsettled, 1.20, False, "instructions", False),
+            (settled, 1.05, False, "time", True),
+            (settled, 1.20, False, "time", False),
+        ]
+        for processes, mine, met, decided, disagree in cases:
+            with self.subTest(settled=processes is settled, count=mine):
+                results = self.load([("Get/Mintow/1000", processes),
+                                     ("Get/Floor/1000", [[1.0], [1.0], [1.0]])],
+                                    {"Get/Mintow/1000": mine, "Get/Floor/1000": 1.0})
+                (v,) = report.verdicts(results)
+                self.assertEqual((v.met, v.decided_by, v.disagree), (met, decided, disagree))
+                self.assertAlmostEqual(v.count_ratio, mine)
+                self.assertIn(f"| {mine:.2f} |", report.goal_table([v]))
+                self.assertEqual(bool(report.placement(results, [v])), disagree)
+
+    def test_counts_stand_beside_the_times(self):
+        results = self.load([("Get/Mintow/1000", [[8.0]]), ("Get/Floor/1000", [[8.0]])],
+                            {"Get/Mintow/1000": 12.5, "Get/Floor/1000": 10.0})
+        self.assertIn("| 1,000 | 8 ±0.0% [12.5 insn] | 8 ±0.0% [10 insn] (1.00) |",
+                      report.table(results, report.by_name("Get")))
+
     def test_a_goal_whose_call_is_missing_is_reported_unmet(self):
         results = self.load([("ArrayAssign-int32/Vector/1000", [[1.0]])])
         (v,) = report.verdicts(results)
         self.assertIsNone(v.ratio)
         self.assertFalse(v.met)
         self.assertIn("| ArrayAssign-int32 | typed wrapper ÷ std::vector | ≤ 1.20, worst n | "
-                      "not measured | **no** |", report.goal_table([v]))
+                      "not measured | not counted | **no** |", report.goal_table([v]))
 
     def test_a_goal_can_judge_another_column(self):
         results = self.load([("TypedGet/Typed/1000", [[1.0]]),
@@ -114,6 +149,76 @@ class Report(unittest.TestCase):
             text = (Path(scratch) / "benchmarks.md").read_text()
         self.assertIn("| 1,000 | 8.5 ±5.9% | 8 ±0.0% (1.06) |", text)
         self.assertIn("Commit measured: abc", text)
+
+
+def every_row():
+    """The rows a complete run must have: each workload's judged row and every row its goals
+    are judged against."""
+    return {(w.name, i) for w in report.WORKLOADS
+            for i in [w.subject] + [g.reference for g in w.goals] +
+            [g.subject for g in w.goals if g.subject]}
+
+
+class RowsAgainstWorkloads(unittest.TestCase):
+    def test_disagreements(self):
+        full = every_row()
+        without_glib = {r for r in full if r[1] != "GLib"}
+        # (rows, complete, the rows or workloads named, one per line; none: they agree)
+        cases = [
+            ("every row", full, True, []),
+            ("no GLib rows at all: a build without glib-2.0", without_glib, True, []),
+            ("a workload not run", {r for r in full if r[0] != "TypedSet"}, True,
+             ["TypedSet: a workload the report knows that the benchmarks do not run"]),
+            ("a workload the report does not know", full | {("TypedFill", "Typed"),
+                                                            ("TypedFill", "Inline")}, True,
+             ["TypedFill: a workload the benchmarks run (TypedFill/Inline, TypedFill/Typed) "
+              "that the report does not know"]),
+            ("an implementation the report does not know", full | {("Get", "Deque")}, True,
+             ["Get/Deque: an implementation the report does not know"]),
+            ("a goal's reference row not run", full - {("Get", "Floor")}, True,
+             ["Get/Floor: the row that the goal Mintow ÷ floor is judged against, which the "
+              "benchmarks do not run"]),
+            ("one workload's GLib row not run", full - {("FrontInsertRemove", "GLib")}, True,
+             ["FrontInsertRemove/GLib"]),
+            # A judged row may be missing: the build lacks the call, and the goal says so.
+            ("a judged row not run", full - {("ArrayAssign-int32", "Typed")}, True, []),
+            ("a filtered run is checked for unknown names only",
+             {("Get", "Mintow"), ("Nope", "Mintow")}, False, ["Nope: a workload"]),
+        ]
+        for what, rows, complete, named in cases:
+            with self.subTest(what):
+                lines = report.mismatches(rows, complete)
+                self.assertEqual(len(lines), len(named), lines)
+                for line, name in zip(lines, named):
+                    self.assertTrue(line.startswith(name), line)
+
+    def test_the_report_stops_before_anything_runs_or_is_written(self):
+        listed = sorted(f"{w}/{i}/1000" for w, i in every_row() if w != "TypedSet")
+        with tempfile.TemporaryDirectory() as scratch:
+            scratch = Path(scratch)
+            # A benchmark executable that lists its rows and, asked to run one, leaves a mark.
+            binary = scratch / "mintow_bench"
+            binary.write_text("#!/bin/sh\n"
+                              "[ \"$1\" = --benchmark_list_tests=true ] || touch \"$0.ran\"\n"
+                              f"printf '%s\\n' {' '.join(listed)}\n")
+            binary.chmod(0o755)
+            saved = scratch / "run.json"
+            saved.write_text(json.dumps(saved_run([(name, [[1.0]]) for name in listed])))
+            for source, options in (("the benchmarks mintow_bench",
+                                     ["--binary", str(binary), "--no-counts", "--cpu", "0"]),
+                                    (f"the saved run {saved}", ["--json", str(saved)])):
+                with self.subTest(source):
+                    done = subprocess.run(
+                        [sys.executable, str(HERE / "report"), *options,
+                         "--out-dir", str(scratch / "out")],
+                        capture_output=True, text=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertIn(f"bench/report: the rows of {source} and the workloads the "
+                                  "report knows (WORKLOADS in bench/report) disagree:\n"
+                                  "  TypedSet: a workload the report knows that the benchmarks "
+                                  "do not run\n", done.stderr)
+                    self.assertFalse((scratch / "mintow_bench.ran").exists())
+                    self.assertFalse((scratch / "out").exists())
 
 
 if __name__ == "__main__":
