@@ -163,24 +163,41 @@ class _Items:
             yield "[%d]" % index, item
 
 
+def array_fields(value):
+    """An array's count, capacity and block address, by name or by the published layout."""
+    reader = _Reader()
+    layout = reader.layout
+    return (reader.field(value, "count", reader.i32, layout.array_count),
+            reader.field(value, "capacity", reader.i32, layout.array_capacity),
+            reader.field(value, "data", reader.ptr, layout.array_data))
+
+
+def list_count(value):
+    reader = _Reader()
+    return reader.field(value, "count", reader.i32, reader.layout.list_count)
+
+
+def item_size(value, item_type):
+    """The item size of an array: sizeof(T) for a typed one, otherwise what its class tells or
+    its GetItemSize answers, None when unknown."""
+    if item_type is not None:
+        return item_type.sizeof
+    if value.address is None:
+        return None
+    reader = _Reader()
+    return views.raw_item_size(reader.layout, reader.ptr, int(value.address), _vtable_class,
+                               _typed_item_size, _call)
+
+
 class ArrayPrinter(_Items):
     """CBaseArray, CTypedArray<T> and classes derived from them."""
 
     def __init__(self, value, item_type):
         reader = _Reader()
-        layout = reader.layout
         self.name = str(_strip(value.type))
-        self.count = reader.field(value, "count", reader.i32, layout.array_count)
-        self.capacity = reader.field(value, "capacity", reader.i32, layout.array_capacity)
-        data = reader.field(value, "data", reader.ptr, layout.array_data)
+        self.count, self.capacity, data = array_fields(value)
         self.items = []
-        if item_type is not None:
-            self.item_size = item_type.sizeof
-        elif value.address is None:
-            self.item_size = None
-        else:
-            self.item_size = views.raw_item_size(layout, reader.ptr, int(value.address),
-                                                 _vtable_class, _typed_item_size, _call)
+        self.item_size = item_size(value, item_type)
         shown, self.problem = views.array_extent(self.count, self.capacity, data)
         if not self.item_size:
             return
@@ -316,9 +333,12 @@ class MintowPrinters(gdb.printing.PrettyPrinter):
 
 
 def register_printers(objfile=None):
-    """Registers the printers with objfile, or globally when objfile is None."""
+    """Registers the printers, and the methods that make the containers' inline members
+    callable (mintow_xmethods), with objfile, or globally when objfile is None."""
     _calls_allowed()
     gdb.printing.register_pretty_printer(objfile, MintowPrinters(), replace=True)
+    import mintow_xmethods  # noqa: E402 (it reads the containers through this module)
+    mintow_xmethods.register(objfile, sys.modules[__name__])
 
 
 if __name__ == "__main__":

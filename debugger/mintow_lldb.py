@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """LLDB data formatters for Mintow's containers.
 
-    (lldb) command script import <dir>/mintow_lldb.py
+    (lldb) command script import "<dir>/mintow_lldb.py"
 
 Views, in the category "mintow": CBaseArray and CBaseList (counts, item size, each item's bytes
 in hex), CTypedArray<T> and CTypedList<T> (the items as T, as [i] children), and the typed list's
@@ -16,10 +16,62 @@ the process (only done for a class derived from CBaseArray directly, whose item 
 tells).
 """
 
+import glob
 import os
 import sys
 
-import lldb
+
+def _repair_lldb_module():
+    """Makes LLDB's own Python module importable where the distribution's install hides it.
+
+    Debian 12's LLDB 14 puts no real lldb package on its Python's path: an empty directory of
+    that name in the system's dist-packages stands in for it, so LLDB's start-up fails ("No
+    module named 'lldb.embedded_interpreter'", then "name 'run_one_line' is not defined") and
+    every script command after it. The package itself is installed beside the lldb program, in
+    <llvm>/lib/python3.X/*-packages: put there on the path, imported, and the names LLDB's
+    start-up failed to define given to its __main__, LLDB's scripting works from here on, as
+    with PYTHONPATH set. Raises ImportError, which LLDB reports, when no such package is found."""
+    found = sys.modules.get("lldb")
+    if found is not None and hasattr(found, "SBDebugger"):
+        return
+    version = "python%d.%d" % sys.version_info[:2]
+    roots = []
+    for program in ("/proc/self/exe", sys.executable or ""):
+        root = os.path.join(os.path.dirname(os.path.realpath(program)), "..", "lib")
+        if os.path.isdir(root) and root not in roots:
+            roots.append(root)
+    for root in roots:
+        for directory in (version, "python3"):
+            inits = sorted(glob.glob(os.path.join(root, directory, "*-packages", "lldb",
+                                                  "__init__.py")))
+            if inits:
+                break
+        if inits:
+            break
+    else:
+        raise ImportError("Mintow's LLDB views: LLDB's Python module is not importable (%s) "
+                          "and no lldb package was found beside the lldb program; run LLDB "
+                          "with PYTHONPATH naming the directory that holds lldb/__init__.py"
+                          % (found or "not found"))
+    for name in [name for name in sys.modules if name == "lldb" or name.startswith("lldb.")]:
+        del sys.modules[name]
+    sys.path.insert(0, os.path.normpath(os.path.dirname(os.path.dirname(inits[0]))))
+    # LLDB's start-up runs its lines in the interpreter's main module, always loaded.
+    main = sys.modules["__main__"]
+    try:
+        exec("import lldb.embedded_interpreter\n"
+             "from lldb.embedded_interpreter import run_python_interpreter, run_one_line\n",
+             main.__dict__)
+    except ImportError as error:
+        # Typically a Python of another installation (a version manager's python3 first on
+        # PATH, from which LLDB's embedded Python takes its home) without the system's packages.
+        raise ImportError("Mintow's LLDB views: LLDB's Python module from %s does not import "
+                          "into the Python at %s (%s); run LLDB with the system's python3 first "
+                          "on PATH" % (inits[0], sys.prefix, error))
+
+
+_repair_lldb_module()
+import lldb  # noqa: E402
 
 # command script import puts this file's directory on the module path; an import from Python
 # may not have.
@@ -386,6 +438,10 @@ def add_views(debugger, command, result, internal_dict):
 
 
 def __lldb_init_module(debugger, internal_dict):
+    # After a repaired start-up the session's dictionary lacks the modules LLDB imports into it
+    # (its own script commands fail on "lldb" otherwise).
+    for name in ("copy", "keyword", "os", "re", "sys", "uuid", "lldb"):
+        internal_dict.setdefault(name, sys.modules.get(name) or __import__(name))
     for pattern, summary, children in _VIEWS:
         _add(debugger, "-x '%s'" % pattern, summary, children)
     debugger.HandleCommand("command script add -f %s.add_views mintow-view" % __name__)

@@ -3,18 +3,24 @@
 compares what the views show for each container with the expected text; GDB also on a core file
 of the stopped program, where the views cannot call into it.
 
-    check_views.py gdb|lldb <program> <views dir> [<library dir without debug information>]
+    check_views.py [--emulator <root> <library dir> <command>... --]
+        gdb|lldb <program> <views dir> [<library dir without debug information>]
 
 With a library directory, the program runs against the copy of libMintow there (found first on
 LD_LIBRARY_PATH), and the check first proves that this copy is the one loaded and that it has no
 debug information: the views then read the fields by the published layout. Exits with 77 (a
 skipped test) when the debugger is not installed or cannot run Python.
+
+With --emulator (GDB only), the program is of another architecture: <command> runs it under
+qemu-user, whose GDB stub gdb-multiarch debugs, finding the target's libraries under <root> and
+libMintow in <library dir> (or the one without debug information). There is no core file then:
+one that GDB writes through the stub holds no registers that it can read back.
 """
 
-import glob
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -82,6 +88,26 @@ SETTINGS = [
      "2 items, capacity 11, item size unknown {}"),
 ]
 
+# GDB's xmethods: the inline members evaluated by the views, in any build. (expression, value)
+XMETHODS = [
+    ("ints[1]", "2"),
+    ("ints.at(2)", "3"),
+    ("ints.size()", "3"),
+    ("noInts.empty()", "true"),
+    ("points.back().y", "4"),
+    ("path.front()", "{x = 7, y = 8}"),
+    ("ints.GetItemDataAddress(3)", "(int *) 0x0"),
+    ("*ints.GetItemDataAddress(2)", "3"),
+    ("intList.front()", "10"),
+    ("intList.back()", "30"),
+    ("intList.size()", "3"),
+    ("counted.GetCount()", "2"),
+    ("pairs.GetCount()", "2"),
+    ("rgb.GetCount()", "2"),
+    ("ints.at(3)", "at: index 3 out of range for size 3"),
+    ("noList.front()", "front: empty list"),
+]
+
 # GDB on a core file of the stopped program, where no function can be called.
 CORE = ("rgb", "(anonymous namespace)::Rgb with 2 items, capacity 11, item size unknown")
 
@@ -106,24 +132,69 @@ def gdb_print(key, expression):
 
 
 def gdb_value(sections, key):
-    return re.sub(r"^\$\d+ = ", "", sections.get(key, "").strip())
+    """The value printed, or the last line of the error GDB gave instead."""
+    text = re.sub(r"^\$\d+ = ", "", sections.get(key, "").strip())
+    error = re.search(r"^Python Exception <class 'gdb.GdbError'>: (.*)$", text, re.M)
+    return error.group(1) if error else text
 
 
-def gdb_views(program, views, environment):
+def gdb_views(program, views, environment, emulator, stripped):
+    if emulator:
+        return gdb_emulated(program, views, environment, emulator, stripped)
     with tempfile.TemporaryDirectory() as scratch:
         return gdb_live_and_core(program, views, environment, os.path.join(scratch, "core"))
 
 
-def gdb_live_and_core(program, views, environment, core):
+def gdb_commands(views, start, stopped):
+    """GDB's command line up to the program: the views, start (which attaches to a program
+    stopped at its beginning; with none GDB runs it), the commands stopped once it stops, then
+    each case."""
     source = ["-ex", "source %s" % os.path.join(views, "mintow_gdb.py")]
-    command = ["gdb", "-batch", "-nx"] + source + [
-        "-ex", "break mintow_debug_stop", "-ex", "run", "-ex", "up",
-        "-ex", "echo @@ libraries\\n", "-ex", "info sharedlibrary", "-ex", "gcore %s" % core]
+    command = source + start + [
+        "-ex", "break mintow_debug_stop", "-ex", "continue" if start else "run", "-ex", "up",
+        "-ex", "echo @@ libraries\\n", "-ex", "info sharedlibrary"] + stopped
     for name, _, _ in CASES:
         command += gdb_print(name, name)
+    for expression, _ in XMETHODS:
+        command += gdb_print(expression.replace(" ", ""), expression)
     for key, setting, _, name, _, _ in SETTINGS:
         command += ["-ex", setting] + gdb_print(key, name)
-    output, sections = gdb_sections(command + [program], environment)
+    return source, command
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def gdb_emulated(program, views, environment, emulator, stripped):
+    """The live cases, with the program under the emulator's GDB stub. GDB retries its
+    connection until the stub listens."""
+    root, libraries, run_command = emulator
+    port = free_port()
+    inferior = subprocess.Popen(run_command + ["-g", str(port), program], env=environment,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.STDOUT)
+    try:
+        _, command = gdb_commands(views, [
+            "-ex", "set sysroot %s" % root, "-ex", "set solib-search-path %s" % (
+                stripped or libraries), "-ex", "target remote 127.0.0.1:%d" % port], [])
+        output, sections = gdb_sections(["gdb-multiarch", "-batch", "-nx"] + command + [program],
+                                        environment)
+    finally:
+        try:
+            inferior.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            inferior.kill()
+            inferior.wait()
+    shown = {key: gdb_value(sections, key) for key in sections}
+    return output, sections.get("libraries", ""), shown
+
+
+def gdb_live_and_core(program, views, environment, core):
+    source, command = gdb_commands(views, [], ["-ex", "gcore %s" % core])
+    output, sections = gdb_sections(["gdb", "-batch", "-nx"] + command + [program], environment)
     shown = {key: gdb_value(sections, key) for key in sections}
     core_output, core_sections = gdb_sections(
         ["gdb", "-batch", "-nx"] + source + ["-ex", "up"] + gdb_print("core", CORE[0]) +
@@ -132,48 +203,47 @@ def gdb_live_and_core(program, views, environment, core):
     return output + core_output, sections.get("libraries", ""), shown
 
 
-def lldb_python_path():
-    """The directory holding lldb/__init__.py in LLDB's own library directory, if any."""
-    roots = [os.path.join(os.path.dirname(os.path.realpath(shutil.which("lldb"))), "..", "lib")]
-    if shutil.which("llvm-config"):
-        libdir = subprocess.run(["llvm-config", "--libdir"], stdout=subprocess.PIPE,
-                                universal_newlines=True).stdout.strip()
-        roots.append(libdir)
-    for root in roots:
-        for init in sorted(glob.glob(os.path.join(root, "python3*", "*-packages", "lldb",
-                                                  "__init__.py")), reverse=True):
-            return os.path.normpath(os.path.dirname(os.path.dirname(init)))
-    return None
+def lldb_environment(environment, views):
+    """The environment in which LLDB, set up as the README says, runs Python, or None.
 
-
-def lldb_environment(environment):
-    """An environment in which LLDB runs Python, or None.
-
-    Debian's LLDB needs PYTHONPATH set to its own lldb package; and its embedded Python takes its
-    home from the first python3 on PATH, so a python3 of another installation first on PATH (a
-    version manager's) breaks it too: each python3 directory on PATH is tried first in turn."""
-    probe = ["lldb", "-b", "-x", "-o", "script print(6 * 7)"]
-    if "42" in run(probe, environment):
-        return environment
-    path = lldb_python_path()
-    if path is None:
-        return None
-    fixed = dict(environment)
-    fixed["PYTHONPATH"] = os.pathsep.join(filter(None, [path, environment.get("PYTHONPATH")]))
+    LLDB's embedded Python takes its home from the first python3 on PATH: one of another
+    installation first (a version manager's, which a Python program run by it puts first
+    itself) lacks the system's packages that LLDB's module needs. As debugging.md says, the
+    system's is put first then: each python3 directory on PATH is tried first in turn."""
+    probe = ["lldb", "-b", "-x", "-o", "command script import %s"
+             % lldb_quote(os.path.join(views, "mintow_lldb.py")), "-o", "script print(6 * 7)"]
     directories = environment.get("PATH", "").split(os.pathsep)
     candidates = [None] + [d for i, d in enumerate(directories) if d not in directories[:i] and
                            os.access(os.path.join(d, "python3"), os.X_OK)]
     for directory in candidates:
+        fixed = dict(environment)
         if directory is not None:
             fixed["PATH"] = os.pathsep.join([directory] + directories)
-        if "42" in run(probe, fixed):
+        if re.search(r"^42$", run(probe, fixed), re.M):
             return fixed
     return None
 
 
+def lldb_quote(path):
+    """The path as one LLDB command argument: LLDB splits an unquoted argument at blanks."""
+    return '"%s"' % path.replace("\\", "\\\\").replace('"', '\\"')
+
+
 def lldb_views(program, views, environment):
+    """LLDB set up as the README says: the module imported by its quoted path, here a copy of
+    the views at a path with a blank, in the environment as it is (no PYTHONPATH made for it)."""
+    with tempfile.TemporaryDirectory() as scratch:
+        copy = os.path.join(scratch, "with blank", "mintow")
+        shutil.copytree(views, copy)
+        fixed = lldb_environment(environment, copy)
+        if fixed is None:
+            return None
+        return lldb_run(program, copy, fixed)
+
+
+def lldb_run(program, views, environment):
     command = ["lldb", "-b", "-x", "-o", "command script import %s"
-               % os.path.join(views, "mintow_lldb.py"),
+               % lldb_quote(os.path.join(views, "mintow_lldb.py")),
                "-o", "breakpoint set -n mintow_debug_stop", "-o", "run", "-o", "up",
                "-o", "mintow-view %s" % LLDB_DERIVED, "-o", "image list libMintow.so.1"]
     # Each case's command is told apart from the others by what follows "frame variable".
@@ -196,19 +266,32 @@ def lldb_views(program, views, environment):
     return output, libraries.group(1) if libraries else "", shown
 
 
-def expectations(debugger):
+def expectations(debugger, emulated):
     """(key, expected value) of every case the debugger runs."""
     if debugger == "gdb":
         return ([(name, text) for name, text, _ in CASES] +
-                [(case[0], case[4]) for case in SETTINGS] + [("core", CORE[1])])
+                [(expression.replace(" ", ""), text) for expression, text in XMETHODS] +
+                [(case[0], case[4]) for case in SETTINGS] +
+                ([] if emulated else [("core", CORE[1])]))
     return [(name, text) for name, _, text in CASES] + [(case[0], case[5]) for case in SETTINGS]
 
 
 def main():
-    debugger, program, views = sys.argv[1:4]
-    stripped = sys.argv[4] if len(sys.argv) > 4 else None
-    if shutil.which(debugger) is None:
-        print("%s is not installed: the %s views are not tested" % (debugger, debugger))
+    arguments = sys.argv[1:]
+    emulator = None
+    if arguments[0] == "--emulator":
+        end = arguments.index("--")
+        emulator = (arguments[1], arguments[2], arguments[3:end])
+        arguments = arguments[end + 1:]
+    debugger, program, views = arguments[:3]
+    stripped = arguments[3] if len(arguments) > 3 else None
+    if emulator and debugger != "gdb":
+        print("only GDB debugs a program under the emulator: the %s views are not tested"
+              % debugger)
+        return SKIP
+    executable = "gdb-multiarch" if emulator else debugger
+    if shutil.which(executable) is None:
+        print("%s is not installed: the %s views are not tested" % (executable, debugger))
         return SKIP
     # The debuggers import the views from the source tree: they leave no byte code there.
     environment = dict(os.environ, PYTHONDONTWRITEBYTECODE="1")
@@ -216,15 +299,22 @@ def main():
         environment["LD_LIBRARY_PATH"] = os.pathsep.join(
             filter(None, [stripped, environment.get("LD_LIBRARY_PATH")]))
     if debugger == "gdb":
-        output, libraries, shown = gdb_views(program, views, environment)
+        output, libraries, shown = gdb_views(program, views, environment, emulator, stripped)
     else:
-        environment = lldb_environment(environment)
-        if environment is None:
+        ran = lldb_views(program, views, environment)
+        if ran is None:
             print("lldb cannot run Python here: the lldb views are not tested")
             return SKIP
-        output, libraries, shown = lldb_views(program, views, environment)
+        output, libraries, shown = ran
     failures = []
     library = [line for line in libraries.splitlines() if "libMintow" in line]
+    if stripped and emulator and not library:
+        # GDB 13 finds no link map of an i386 program under qemu-i386's stub: which copy of the
+        # library was loaded, and so what this run proves, cannot be told.
+        print(output)
+        print("GDB lists no shared library of the program under the emulator: the run against "
+              "the library without debug information is skipped")
+        return SKIP
     if stripped:
         # GDB marks a library without debug information with (*).
         if not any(os.path.realpath(stripped) in os.path.realpath(line.split()[-1]) or
@@ -232,7 +322,7 @@ def main():
             failures.append("the library loaded is not the copy in %s: %s" % (stripped, library))
         elif debugger == "gdb" and not any("(*)" in line for line in library):
             failures.append("the library loaded has debug information: %s" % library)
-    cases = expectations(debugger)
+    cases = expectations(debugger, emulator is not None)
     for key, expected in cases:
         if shown.get(key) != expected:
             failures.append("%s:\n  expected: %r\n  shown:    %r" % (key, expected, shown.get(key)))
