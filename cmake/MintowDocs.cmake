@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 # The API reference, target `docs`: HTML from the `///` comments of the public headers and the
 # main page docs/mainpage.md, with examples taken from examples/, written to <build>/api/html and
-# installed under the documentation directory. Any warning fails the build: an undocumented public
+# installed under the documentation directory as the Documentation component. Any warning fails the build: an undocumented public
 # or protected member, a broken reference or a malformed command. A check afterwards fails it too
 # when the main page or a container's page has lost its overview or its example.
 find_package(Doxygen REQUIRED)
+# The check after the build reads Doxygen's XML with the standard library's parser.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(DOXYGEN_PROJECT_NAME Mintow)
 set(DOXYGEN_PROJECT_NUMBER ${PROJECT_VERSION})
@@ -12,6 +14,9 @@ set(DOXYGEN_PROJECT_BRIEF "${PROJECT_DESCRIPTION}")
 set(DOXYGEN_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/api)
 set(DOXYGEN_GENERATE_HTML YES)
 set(DOXYGEN_GENERATE_LATEX NO)
+# XML beside the HTML, for the check that follows the build (MintowDocsCheck.py); not installed.
+set(DOXYGEN_GENERATE_XML YES)
+set(DOXYGEN_XML_PROGRAMLISTING NO)
 set(DOXYGEN_QUIET YES)
 set(DOXYGEN_WARN_IF_UNDOCUMENTED YES)
 set(DOXYGEN_WARN_IF_DOC_ERROR YES)
@@ -31,8 +36,9 @@ set(DOXYGEN_INLINE_INHERITED_MEMB NO)
 # A class page opens with its overview; members stand in their named groups (\name).
 set(DOXYGEN_LAYOUT_FILE ${PROJECT_SOURCE_DIR}/docs/DoxygenLayout.xml)
 # Internal names stay out of the client pages: the detail namespace of the typed headers, their
-# MINTOW_DETAIL_ macros and the classes' layout fields (\cond MINTOW_LAYOUT).
-set(DOXYGEN_EXCLUDE_SYMBOLS Mintow::detail Mintow::detail::* detail MINTOW_DETAIL_*)
+# MINTOW_DETAIL_ macros, the include guards (within each header's language-mode test, where
+# Doxygen does not see them as guards) and the classes' layout fields (\cond MINTOW_LAYOUT).
+set(DOXYGEN_EXCLUDE_SYMBOLS Mintow::detail Mintow::detail::* detail MINTOW_DETAIL_* MINTOW_*_H)
 # A class's internal base is dropped from its base list, which the diagrams draw.
 find_program(MINTOW_PERL perl REQUIRED)
 mark_as_advanced(MINTOW_PERL)
@@ -47,11 +53,13 @@ set(DOXYGEN_SORT_MEMBER_DOCS NO)
 set(DOXYGEN_FULL_PATH_NAMES YES)
 set(DOXYGEN_STRIP_FROM_PATH ${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/include)
 set(DOXYGEN_STRIP_FROM_INC_PATH ${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/include)
-# The export macro expands to a visibility attribute, which is no part of the documented interface.
+# The export macro and the checked mode's tag expand to attributes, which are no part of the
+# documented interface. Each header's language-mode test reads __cplusplus, which Doxygen leaves
+# undefined: without it the headers would hold their refusal alone.
 set(DOXYGEN_ENABLE_PREPROCESSING YES)
 set(DOXYGEN_MACRO_EXPANSION YES)
 set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
-set(DOXYGEN_PREDEFINED "MINTOW_EXPORT=")
+set(DOXYGEN_PREDEFINED "__cplusplus=201703L" "MINTOW_EXPORT=" "MINTOW_DETAIL_MODE_TAG=")
 set(DOXYGEN_SEARCHINCLUDES YES)
 set(DOXYGEN_INCLUDE_PATH ${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/include)
 
@@ -63,10 +71,10 @@ doxygen_add_docs(docs ${PROJECT_SOURCE_DIR}/docs/mainpage.md ${PROJECT_SOURCE_DI
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     COMMENT "API reference in ${PROJECT_BINARY_DIR}/api/html")
 add_custom_command(TARGET docs POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DHTML=${PROJECT_BINARY_DIR}/api/html
-        -P ${PROJECT_SOURCE_DIR}/cmake/MintowDocsCheck.cmake
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/MintowDocsCheck.py
+        ${PROJECT_BINARY_DIR}/api
     COMMENT "Checking the API reference's pages")
 if(MINTOW_INSTALL)
     install(DIRECTORY ${PROJECT_BINARY_DIR}/api/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html
-        COMPONENT Development)
+        COMPONENT Documentation)
 endif()

@@ -50,4 +50,23 @@ ready=$prefix/.initialised
         touch "$ready"
     fi
 ) 9>"$prefix.lock"
-exec "$wine" "$@"
+
+# Wine can fail to start a program at all, even in a ready session (seen under load, mid-run):
+# it then exits at once with an error status, having printed nothing. Every program run here
+# prints something when it runs (a test program its banner), so a run that fails and prints
+# nothing is tried again, twice at most; its streams are kept apart in files meanwhile and
+# passed on when it ends.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+for attempt in 1 2 3; do
+    status=0
+    "$wine" "$@" >"$out" 2>"$err" || status=$?
+    if [ "$status" -eq 0 ] || [ -s "$out" ] || [ -s "$err" ] || [ "$attempt" -eq 3 ]; then
+        break
+    fi
+    echo "wine-run.sh: $1 exited with status $status before printing anything; starting it again" >&2
+    sleep "$attempt"
+done
+cat "$out"
+cat "$err" >&2
+exit "$status"

@@ -12,12 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 
-using mintow::Allocate;
-using mintow::CopyBytes;
-using mintow::HeldBlock;
-using mintow::MoveBytes;
-using mintow::Release;
-using mintow::ZeroBytes;
+using Mintow::detail::Allocate;
+using Mintow::detail::CopyBytes;
+using Mintow::detail::HeldBlock;
+using Mintow::detail::MoveBytes;
+using Mintow::detail::Release;
+using Mintow::detail::ZeroBytes;
 
 namespace {
 
@@ -47,15 +47,15 @@ inline void ZeroSlots(Byte* block, std::int64_t first, std::int64_t end, std::in
 // count like any other, so one beyond kMax32 fails like exhausted memory.
 std::int32_t GrowthSlots(std::int64_t n) {
     const std::int64_t slots = n + CBaseArray::GROWTH_SLACK;
-    if (!mintow::Fits32(slots)) {
-        mintow::ThrowOutOfMemory();
+    if (!Mintow::detail::Fits32(slots)) {
+        Mintow::detail::ThrowOutOfMemory();
     }
     return static_cast<std::int32_t>(slots);
 }
 
 // Every block of the array comes from here, uninitialised.
 Byte* AllocateSlots(std::int32_t slots, std::int32_t itemSize) {
-    return static_cast<Byte*>(Allocate(mintow::BlockBytes(slots, itemSize)));
+    return static_cast<Byte*>(Allocate(Mintow::detail::BlockBytes(slots, itemSize)));
 }
 
 // The one growth step. Sets the count to newSize (0 or more); beyond the capacity the block is
@@ -122,7 +122,7 @@ struct ArrayLayout {
 } // namespace
 
 CBaseArray::CBaseArray() : data(nullptr), capacity(0), count(0) {
-    static_assert(mintow::SameFootprint<CBaseArray, ArrayLayout>(),
+    static_assert(Mintow::detail::SameFootprint<CBaseArray, ArrayLayout>(),
                   "CBaseArray's size is part of the published layout");
     // offsetof on a class with a virtual table is conditionally supported; g++ and clang support
     // it for classes without virtual bases and warn that the answer is the ABI's, which is the

@@ -11,13 +11,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <type_traits>
 
-using mintow::Allocate;
-using mintow::CopyBytes;
-using mintow::HeldBlock;
-using mintow::MoveBytes;
-using mintow::Release;
+using Mintow::detail::Allocate;
+using Mintow::detail::CopyBytes;
+using Mintow::detail::HeldBlock;
+using Mintow::detail::MoveBytes;
+using Mintow::detail::Release;
 
 namespace {
 
@@ -32,14 +34,37 @@ inline std::size_t Bytes(std::int32_t itemSize) {
 // The first two steps of every insertion: the node, then its payload. Nothing of the list is
 // touched, so a failure leaves it as it was; the item is copied in by the caller.
 CListItem* MakeNode(std::int32_t count, std::int32_t itemSize) {
-    if (count == mintow::kMax32) {
-        mintow::ThrowOutOfMemory();
+    if (count == Mintow::detail::kMax32) {
+        Mintow::detail::ThrowOutOfMemory();
     }
     // The node's memory goes back if its constructor (the payload) fails.
     HeldBlock memory(Allocate(sizeof(CListItem)));
     CListItem* node = ::new (memory.Get()) CListItem(itemSize);
     memory.Keep();
     return node;
+}
+
+// The item copied into a new node's payload. For the common small sizes the length is a constant
+// here, which the compiler turns into a few moves: a copy of unknown length would be a call into
+// the C library on every insertion.
+inline void CopyItem(void* to, const void* from, std::size_t bytes) noexcept {
+    switch (bytes) {
+    case kWord / 2:
+        std::memcpy(to, from, kWord / 2);
+        break;
+    case kWord:
+        std::memcpy(to, from, kWord);
+        break;
+    case 2 * kWord:
+        std::memcpy(to, from, 2 * kWord);
+        break;
+    case 4 * kWord:
+        std::memcpy(to, from, 4 * kWord);
+        break;
+    default:
+        CopyBytes(to, from, bytes);
+        break;
+    }
 }
 
 // Local rather than std::swap: an instantiation in namespace std would be exported.
@@ -50,9 +75,10 @@ void Exchange(T& a, T& b) noexcept {
     b = held;
 }
 
+// A node is never null here, so its block goes back without Release's test.
 void DeleteNode(CListItem* node) noexcept {
     node->~CListItem();
-    Release(node);
+    ::operator delete(node);
 }
 
 // The layouts clients are compiled against: on x86-64 and 64-bit Windows a node is 24 bytes with
@@ -80,7 +106,7 @@ CListItem::CListItem(std::int32_t dataSize)
     : prev(nullptr), next(nullptr), data(Allocate(dataSize)) {
     // A node has no virtual table and its fields share one access level: it is standard-layout,
     // so offsetof is well-defined here.
-    static_assert(mintow::SameFootprint<CListItem, NodeLayout>(),
+    static_assert(Mintow::detail::SameFootprint<CListItem, NodeLayout>(),
                   "CListItem's size is part of the published layout");
     static_assert(offsetof(CListItem, prev) == offsetof(NodeLayout, prev) &&
                       offsetof(CListItem, next) == offsetof(NodeLayout, next) &&
@@ -88,8 +114,9 @@ CListItem::CListItem(std::int32_t dataSize)
                   "CListItem's fields are part of the published layout");
 }
 
+// A node's payload is never null: the constructor either has it or throws.
 CListItem::~CListItem() {
-    Release(data);
+    ::operator delete(data);
 }
 
 CListItem* CListItem::GetNext() {
@@ -101,7 +128,7 @@ CListItem* CListItem::GetPrev() {
 }
 
 CBaseList::CBaseList(std::int32_t size) : header(nullptr), tail(nullptr), itemSize(size), count(0) {
-    static_assert(mintow::SameFootprint<CBaseList, ListLayout>(),
+    static_assert(Mintow::detail::SameFootprint<CBaseList, ListLayout>(),
                   "CBaseList's size is part of the published layout");
     // offsetof on a class with a virtual table: see CBaseArray's constructor in BaseArray.cpp.
 #pragma GCC diagnostic push
@@ -225,8 +252,10 @@ CListItem* CBaseList::InsertItemBefore(CListItem* node, const void* item) {
 // The one linking step of all four insertions. A null `node` stands for the position before the
 // header, which is how the other three insertions reach the front of the list.
 CListItem* CBaseList::InsertItemAfter(CListItem* node, const void* item) {
-    CListItem* created = MakeNode(count, itemSize);
-    CopyBytes(created->data, item, Bytes(itemSize));
+    // Read once: the allocations in between are calls the compiler must assume may change it.
+    const std::int32_t size = itemSize;
+    CListItem* created = MakeNode(count, size);
+    CopyItem(created->data, item, Bytes(size));
     CListItem* following = node != nullptr ? node->next : header;
     created->prev = node;
     created->next = following;

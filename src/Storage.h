@@ -16,7 +16,7 @@
 #include <limits>
 #include <new>
 
-namespace mintow {
+namespace Mintow::detail {
 
 // Counts, indices, slot counts and byte sizes are all signed 32-bit values: this bounds each of
 // them.
@@ -80,13 +80,13 @@ public:
     explicit HeldBlock(void* held) noexcept : block(held) {}
     HeldBlock(const HeldBlock&) = delete;
     HeldBlock& operator=(const HeldBlock&) = delete;
-    ~HeldBlock() { mintow::Release(block); }
+    ~HeldBlock() { Mintow::detail::Release(block); }
 
     // The block held, or null.
     void* Get() const noexcept { return block; }
 
     void Release() noexcept {
-        mintow::Release(block);
+        Mintow::detail::Release(block);
         block = nullptr;
     }
 
@@ -116,6 +116,6 @@ inline void ZeroBytes(void* to, std::size_t bytes) noexcept {
     }
 }
 
-} // namespace mintow
+} // namespace Mintow::detail
 
 #endif

@@ -179,6 +179,28 @@ TEST(ListTest, ZeroItemSizeStillMakesLinksAndCountsNodes) {
     EXPECT_EQ(list.RemoveTail(), 1);
 }
 
+// Every insertion copies exactly itemSize bytes, for the sizes with a copy of their own and their
+// neighbours. The item and the payload are blocks of exactly that size, so a copy that reads or
+// writes past either fails under AddressSanitizer, and a short one leaves bytes unequal.
+TEST(ListTest, InsertionsCopyExactlyTheItemSize) {
+    for (const std::int32_t size : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64}) {
+        SCOPED_TRACE(size);
+        TestList list(size);
+        const Bytes a = Item(1, size);
+        const Bytes b = Item(2, size);
+        const Bytes c = Item(3, size);
+        const Bytes d = Item(4, size);
+        CListItem* added = list.AddItem(a.data());
+        CListItem* front = list.InsertHeaderItem(b.data());
+        CListItem* after = list.InsertItemAfter(front, c.data());
+        CListItem* before = list.InsertItemBefore(added, d.data());
+        EXPECT_EQ(list.ItemOf(added), a);
+        EXPECT_EQ(list.ItemOf(front), b);
+        EXPECT_EQ(list.ItemOf(after), c);
+        EXPECT_EQ(list.ItemOf(before), d);
+    }
+}
+
 TEST(ListTest, CopiesAreDeepAndKeepTheItemSize) {
     TestList source(kSize);
     for (int v : {1, 2, 3}) {

@@ -5,6 +5,9 @@
 #ifndef MINTOW_ASSERTIONS
 #define MINTOW_ASSERTIONS 1
 #endif
+#include "support/DeathTests.h"
+#include "support/Misuses.h"
+
 #include <Mintow/TypedArray.h>
 
 #include <gtest/gtest.h>
@@ -25,94 +28,148 @@ struct Point {
 };
 } // namespace checked
 
+// Types whose names test the failure line's rules: one too long for the line, and one spelled
+// with letters beyond ASCII (the source is UTF-8).
+#define MINTOW_TEST_PASTE(a, b) a##b
+#define MINTOW_TEST_TWICE(a) MINTOW_TEST_PASTE(a, a)
+#define MINTOW_TEST_STRING(a) MINTOW_TEST_QUOTE(a)
+#define MINTOW_TEST_QUOTE(a) #a
+// 75 letters, eight times over: a name of 600.
+#define MINTOW_TEST_LONG_NAME                                                                      \
+    MINTOW_TEST_TWICE(MINTOW_TEST_TWICE(MINTOW_TEST_TWICE(                                         \
+        ItemOfANameSoLongThatNoFailureLineHoldsItWholeAndTheLineIsCutAtItsLimitVWXY)))
+namespace checked {
+struct MINTOW_TEST_LONG_NAME {
+    std::int32_t v;
+};
+struct Größe {
+    std::int32_t v;
+};
+} // namespace checked
+
 namespace {
 
 using checked::Point;
 using Array = CTypedArray<Point>;
 
-// The one line the failure routine prints, and nothing else on stderr. GoogleTest's simple regular
-// expressions (its Windows form) have no brackets: escapes and .+ only.
+// The line the failure routine prints for `call`, after "Mintow: ".
 std::string Line(const std::string& call, const std::string& message) {
-    return "^Mintow: CTypedArray<checked::Point>::" + call + ": " + message + "\n$";
+    return "CTypedArray<checked::Point>::" + call + ": " + message;
 }
 
-TEST(TypedArrayCheckedDeathTest, EachMisuseStopsWithOneLine) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const struct {
-        const char* name;
-        std::function<void(Array& three, Array& other)> misuse;
-        std::string expected;
-    } cases[] = {
-        {"operator[] at -1", [](Array& a, Array&) { a[-1].x = 1; },
-         Line("operator\\[\\]", "index -1 out of range for size 3")},
-        {"operator[] at the count", [](Array& a, Array&) { a[std::size_t{3}].x = 1; },
-         Line("operator\\[\\]", "index 3 out of range for size 3")},
-        {"const operator[] beyond the count",
-         [](Array& a, Array&) { static_cast<void>(static_cast<const Array&>(a)[7L]); },
-         Line("operator\\[\\]", "index 7 out of range for size 3")},
-        {"operator[] on an empty array",
-         [](Array&, Array& o) {
-             o.clear();
-             o[0u].x = 1;
-         },
-         Line("operator\\[\\]", "index 0 out of range for size 0")},
-        {"front of an empty array",
-         [](Array&, Array& o) {
-             o.clear();
-             o.front().x = 1;
-         },
-         Line("front", "empty array, size 0")},
-        {"const back of an empty array",
-         [](Array&, Array& o) {
-             o.clear();
-             static_cast<void>(static_cast<const Array&>(o).back());
-         },
-         Line("back", "empty array, size 0")},
-        {"pop_back of an empty array",
-         [](Array&, Array& o) {
-             o.clear();
-             o.pop_back();
-         },
-         Line("pop_back", "empty array, size 0")},
-        {"erase(end())", [](Array& a, Array&) { a.erase(a.end()); },
-         Line("erase", "iterator at end\\(\\), index 3 of size 3")},
-        {"erase of another array's iterator", [](Array& a, Array& o) { a.erase(o.begin() + 1); },
-         Line("erase", "iterator not in this array, at byte offset .+ of size 3")},
-        {"erase of a reversed range",
-         [](Array& a, Array&) { a.erase(a.begin() + 2, a.begin() + 1); },
-         Line("erase", "range from index 2 back to index 1")},
-        {"erase of a range past the end", [](Array& a, Array&) { a.erase(a.begin(), a.end() + 1); },
-         Line("erase", "iterator not in this array, at byte offset 32 of size 3")},
-        {"insert at another array's iterator",
-         [](Array& a, Array& o) { a.insert(o.end(), Point{}); },
-         Line("insert", "iterator not in this array, at byte offset .+ of size 3")},
-        {"insert between items",
-         [](Array& a, Array&) {
-             const auto* inside = reinterpret_cast<const Point*>(
-                 reinterpret_cast<const unsigned char*>(a.data()) + 4);
-             a.insert(inside, Point{});
-         },
-         Line("insert", "iterator not in this array, at byte offset 4 of size 3")},
-        {"insert of n copies past the end",
-         [](Array& a, Array&) { a.insert(a.end() + 1, 2, Point{}); },
-         Line("insert", "iterator not in this array, at byte offset 32 of size 3")},
-        {"emplace before the beginning", [](Array& a, Array&) { a.emplace(a.begin() - 1, 1, 2); },
-         Line("emplace", "iterator not in this array, at byte offset -8 of size 3")},
-        {"insert of its own reversed range",
-         [](Array& a, Array&) { a.insert(a.begin(), a.data() + 2, a.data()); },
-         Line("insert", "range of -2 items, last before first")},
-        {"assign of a reversed range", [](Array& a, Array& o) { a.assign(o.data() + 1, o.data()); },
-         Line("assign", "range of -1 items, last before first")},
-        {"construction from a reversed range",
-         [](Array&, Array& o) { const Array made(o.data() + 2, o.data()); },
-         Line("CTypedArray", "range of -2 items, last before first")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Array three{{1, 2}, {3, 4}, {5, 6}};
-        Array other{{7, 8}, {9, 10}};
-        EXPECT_DEATH(c.misuse(three, other), c.expected);
-    }
+// The arrays each misuse may use, made afresh for it.
+struct Arrays {
+    Array three{{1, 2}, {3, 4}, {5, 6}};
+    Array other{{7, 8}, {9, 10}};
+};
+
+const testsupport::Misuse<Arrays> kMisuses[] = {
+    {"operator[] at -1", Line("operator\\[\\]", "index -1 out of range for size 3"),
+     [](Arrays& s) { s.three[-1].x = 1; }},
+    {"operator[] at the count", Line("operator\\[\\]", "index 3 out of range for size 3"),
+     [](Arrays& s) { s.three[std::size_t{3}].x = 1; }},
+    {"const operator[] beyond the count", Line("operator\\[\\]", "index 7 out of range for size 3"),
+     [](Arrays& s) { static_cast<void>(static_cast<const Array&>(s.three)[7L]); }},
+    {"operator[] on an empty array", Line("operator\\[\\]", "index 0 out of range for size 0"),
+     [](Arrays& s) {
+         s.other.clear();
+         s.other[0u].x = 1;
+     }},
+    {"front of an empty array", Line("front", "empty array, size 0"),
+     [](Arrays& s) {
+         s.other.clear();
+         s.other.front().x = 1;
+     }},
+    {"const front of an empty array", Line("front", "empty array, size 0"),
+     [](Arrays& s) {
+         s.other.clear();
+         static_cast<void>(static_cast<const Array&>(s.other).front());
+     }},
+    {"back of an empty array", Line("back", "empty array, size 0"),
+     [](Arrays& s) {
+         s.other.clear();
+         s.other.back().x = 1;
+     }},
+    {"const back of an empty array", Line("back", "empty array, size 0"),
+     [](Arrays& s) {
+         s.other.clear();
+         static_cast<void>(static_cast<const Array&>(s.other).back());
+     }},
+    {"pop_back of an empty array", Line("pop_back", "empty array, size 0"),
+     [](Arrays& s) {
+         s.other.clear();
+         s.other.pop_back();
+     }},
+    {"erase(end())", Line("erase", "iterator at end\\(\\), index 3 of size 3"),
+     [](Arrays& s) { s.three.erase(s.three.end()); }},
+    {"erase of another array's iterator",
+     Line("erase", "iterator not in this array, at byte offset .+ of size 3"),
+     [](Arrays& s) { s.three.erase(s.other.begin() + 1); }},
+    {"erase of a reversed range", Line("erase", "range from index 2 back to index 1"),
+     [](Arrays& s) { s.three.erase(s.three.begin() + 2, s.three.begin() + 1); }},
+    {"erase of a range past the end",
+     Line("erase", "iterator not in this array, at byte offset 32 of size 3"),
+     [](Arrays& s) { s.three.erase(s.three.begin(), s.three.end() + 1); }},
+    {"erase of a range from before the beginning",
+     Line("erase", "iterator not in this array, at byte offset -8 of size 3"),
+     [](Arrays& s) { s.three.erase(s.three.begin() - 1, s.three.end()); }},
+    {"insert at another array's iterator",
+     Line("insert", "iterator not in this array, at byte offset .+ of size 3"),
+     [](Arrays& s) { s.three.insert(s.other.end(), Point{}); }},
+    {"insert between items",
+     Line("insert", "iterator not in this array, at byte offset 4 of size 3"),
+     [](Arrays& s) {
+         const auto* inside = reinterpret_cast<const Point*>(
+             reinterpret_cast<const unsigned char*>(s.three.data()) + 4);
+         s.three.insert(inside, Point{});
+     }},
+    {"insert of n copies past the end",
+     Line("insert", "iterator not in this array, at byte offset 32 of size 3"),
+     [](Arrays& s) { s.three.insert(s.three.end() + 1, 2, Point{}); }},
+    {"insert of a range at another array's iterator",
+     Line("insert", "iterator not in this array, at byte offset .+ of size 3"),
+     [](Arrays& s) { s.three.insert(s.other.end(), s.other.data(), s.other.data() + 1); }},
+    {"insert of a braced list past the end",
+     Line("insert", "iterator not in this array, at byte offset 32 of size 3"),
+     [](Arrays& s) { s.three.insert(s.three.end() + 1, {Point{}}); }},
+    {"emplace before the beginning",
+     Line("emplace", "iterator not in this array, at byte offset -8 of size 3"),
+     [](Arrays& s) { s.three.emplace(s.three.begin() - 1, 1, 2); }},
+    {"insert of its own reversed range", Line("insert", "range of -2 items, last before first"),
+     [](Arrays& s) { s.three.insert(s.three.begin(), s.three.data() + 2, s.three.data()); }},
+    {"assign of a reversed range", Line("assign", "range of -1 items, last before first"),
+     [](Arrays& s) { s.three.assign(s.other.data() + 1, s.other.data()); }},
+    {"construction from a reversed range",
+     Line("CTypedArray", "range of -2 items, last before first"),
+     [](Arrays& s) { const Array made(s.other.data() + 2, s.other.data()); }},
+};
+
+using TypedArrayCheckedDeathTest = testsupport::MisuseTest<Arrays>;
+
+TEST_P(TypedArrayCheckedDeathTest, StopsWithOneLine) {
+    ExpectStops();
+}
+
+INSTANTIATE_TEST_SUITE_P(Misuses, TypedArrayCheckedDeathTest, ::testing::ValuesIn(kMisuses),
+                         testsupport::MisuseName());
+
+// The whole of stderr, which must be exactly `line`: every character a regular expression
+// matches as itself (letters, digits, blanks, '<', '>', ':', ',', '_' and bytes beyond ASCII).
+std::string Exactly(const std::string& line) {
+    return "^" + line + testsupport::EndOfOutput();
+}
+
+TEST(TypedArrayCheckedTypeNameDeathTest, TheLineHoldsTheWholeTypeNameUpToItsLimit) {
+    GTEST_FLAG_SET(death_test_style, testsupport::kSafestStyle);
+    const std::string longName = MINTOW_TEST_STRING(MINTOW_TEST_LONG_NAME);
+    ASSERT_EQ(longName.size(), 600u);
+    const std::string full =
+        "Mintow: CTypedArray<checked::" + longName + ">::front: empty array, size 0";
+    // 510 bytes, then the newline that a cut line keeps.
+    EXPECT_DEATH(CTypedArray<checked::MINTOW_TEST_LONG_NAME>().front(),
+                 Exactly(full.substr(0, 510) + "\n"));
+    EXPECT_DEATH(CTypedArray<checked::Größe>().back(),
+                 Exactly("Mintow: CTypedArray<checked::Größe>::back: empty array, size 0\n"));
 }
 
 // The checks read and change nothing: valid calls at the edges of their preconditions, and the

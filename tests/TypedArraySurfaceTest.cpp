@@ -3,8 +3,11 @@
 // with free slots and on a full one, read back byte by byte over the whole block, so that a
 // copy a byte short (the last byte of every item here is not zero), a byte long (it shows in the
 // next slot, which must still be zero or the next item) or a slot off fails; then the capacity
-// each growth takes, and the calls that only the typed layer has.
+// each growth takes, and the calls that only the typed layer has. The comparisons, erase and
+// erase_if and the const and reverse access are the typed containers' shared members, tested
+// once for both in TypedContainersTest.
 #include "support/SinglePass.h"
+#include "support/TypedItems.h"
 
 #include <Mintow/TypedArray.h>
 
@@ -22,6 +25,11 @@
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
+#if __cplusplus >= 202002L && defined(__has_include)
+#if __has_include(<span>)
+#include <span>
+#endif
+#endif
 
 namespace {
 
@@ -29,7 +37,6 @@ namespace {
 struct Item {
     unsigned char b[7];
     friend bool operator==(const Item& x, const Item& y) { return std::memcmp(x.b, y.b, 7) == 0; }
-    friend bool operator<(const Item& x, const Item& y) { return std::memcmp(x.b, y.b, 7) < 0; }
     friend std::ostream& operator<<(std::ostream& out, const Item& x) {
         return out << "Item(" << int(x.b[0]) << ".." << int(x.b[6]) << ")";
     }
@@ -58,6 +65,7 @@ Model Items(int from, int n) {
 // The whole block: the items, byte for byte, then every free slot zero.
 void ExpectBlock(const Array& array, const Model& model) {
     ASSERT_EQ(array.size(), model.size());
+    ASSERT_EQ(array.GetSize(), static_cast<std::int32_t>(model.size()));
     ASSERT_GE(array.capacity(), array.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(array.data());
     for (std::size_t i = 0; i < model.size(); ++i) {
@@ -82,6 +90,19 @@ Array Start(int n, bool full) {
 
 using Single = testsupport::SinglePass<Item, Make>;
 
+// f called with the bytes of `item` as seven arguments: the members of the aggregate, for
+// emplace of an aggregate from several arguments.
+template <class F>
+decltype(auto) WithMembers(const Item& item, F f) {
+    return f(item.b[0], item.b[1], item.b[2], item.b[3], item.b[4], item.b[5], item.b[6]);
+}
+
+// The item at byte `offset` of the array's block, across two slots unless the offset is a
+// multiple of the item size.
+Item& At(Array& a, std::size_t offset) {
+    return *reinterpret_cast<Item*>(reinterpret_cast<unsigned char*>(a.data()) + offset);
+}
+
 TEST(TypedArraySurface, EveryMemberLeavesTheItemsOfStdVectorAndZeroFreeSlots) {
     const Model five = Items(100, 5);
     const std::deque<Item> deque(five.begin(), five.end());
@@ -96,8 +117,21 @@ TEST(TypedArraySurface, EveryMemberLeavesTheItemsOfStdVectorAndZeroFreeSlots) {
          [](Model& m) { m.push_back(Model(m)[1]); }},
         {"emplace_back", [](Array& a) { EXPECT_EQ(a.emplace_back(Make(51)), Make(51)); },
          [](Model& m) { m.push_back(Make(51)); }},
+        {"emplace_back of its own item",
+         [](Array& a) {
+             const Item& made = a.emplace_back(a[2]);
+             EXPECT_EQ(&made, &a.back());
+         },
+         [](Model& m) { m.push_back(Model(m)[2]); }},
         {"emplace_back, value-initialised", [](Array& a) { a.emplace_back(); },
          [](Model& m) { m.push_back(Item{}); }},
+        {"emplace_back of an aggregate's members",
+         [](Array& a) {
+             Item& made =
+                 WithMembers(Make(58), [&](auto... b) -> Item& { return a.emplace_back(b...); });
+             EXPECT_EQ(&made, &a.back());
+         },
+         [](Model& m) { m.push_back(Make(58)); }},
         {"AddItem", [](Array& a) { EXPECT_EQ(a.AddItem(Make(52)), 5); },
          [](Model& m) { m.push_back(Make(52)); }},
         {"insert in the middle",
@@ -106,10 +140,25 @@ TEST(TypedArraySurface, EveryMemberLeavesTheItemsOfStdVectorAndZeroFreeSlots) {
              EXPECT_EQ(at, a.begin() + 2);
          },
          [](Model& m) { m.insert(m.begin() + 2, Make(53)); }},
+        {"insert at the end",
+         [](Array& a) {
+             const Item* at = a.insert(a.end(), Make(73));
+             EXPECT_EQ(at, a.end() - 1);
+         },
+         [](Model& m) { m.push_back(Make(73)); }},
+        {"insert its own item at the end", [](Array& a) { a.insert(a.cend(), a[0]); },
+         [](Model& m) { m.push_back(Model(m)[0]); }},
         {"insert its own moved item", [](Array& a) { a.insert(a.begin() + 1, a[3]); },
          [](Model& m) { m.insert(m.begin() + 1, Model(m)[3]); }},
         {"emplace at the front", [](Array& a) { a.emplace(a.begin(), Make(54)); },
          [](Model& m) { m.insert(m.begin(), Make(54)); }},
+        {"emplace of an aggregate's members",
+         [](Array& a) {
+             const Item* at =
+                 WithMembers(Make(59), [&](auto... b) { return a.emplace(a.begin() + 2, b...); });
+             EXPECT_EQ(at, a.begin() + 2);
+         },
+         [](Model& m) { m.insert(m.begin() + 2, Make(59)); }},
         {"InsertItemAt", [](Array& a) { EXPECT_EQ(a.InsertItemAt(4, Make(55)), 4); },
          [](Model& m) { m.insert(m.begin() + 4, Make(55)); }},
         {"insert n copies",
@@ -149,6 +198,14 @@ TEST(TypedArraySurface, EveryMemberLeavesTheItemsOfStdVectorAndZeroFreeSlots) {
          [](Model& m) {
              m.insert(m.begin() + 5, {Make(64), Make(65)});
          }},
+        {"insert a pointer range into the emptied array, within its capacity",
+         [&](Array& a) {
+             a.clear();
+             const Item* block = a.data();
+             const Item* at = a.insert(a.end(), five.data(), five.data() + 5);
+             EXPECT_EQ(at, block) << "the block stays";
+         },
+         [&](Model& m) { m = five; }},
         {"insert an empty range",
          [&](Array& a) {
              const Item* at = a.insert(a.begin() + 2, five.data(), five.data());
@@ -230,6 +287,38 @@ TEST(TypedArraySurface, EveryMemberLeavesTheItemsOfStdVectorAndZeroFreeSlots) {
              std::memmove(bytes + 7, bytes + 10, 7);
              std::memmove(bytes + 18, bytes + 21, 7);
          }},
+        // Items a byte from the slot on either side, then (next row) items sharing one byte
+        // with it: the nearest and the farthest that an overlapping copy lies. Both take memmove.
+        // Many a memcpy copies so few bytes right even when they overlap, so the bytes alone may
+        // not tell; a checking memcpy (AddressSanitizer's) stops on the overlap.
+        {"SetAt and GetItemAt with an item across two slots, a byte from the slot",
+         [](Array& a) {
+             a.SetAt(1, At(a, 8));
+             a.SetAt(3, At(a, 20));
+             a.GetItemAt(0, At(a, 1));
+             a.GetItemAt(2, At(a, 13));
+         },
+         [](Model& m) {
+             auto* bytes = reinterpret_cast<unsigned char*>(m.data());
+             std::memmove(bytes + 7, bytes + 8, 7);
+             std::memmove(bytes + 21, bytes + 20, 7);
+             std::memmove(bytes + 1, bytes + 0, 7);
+             std::memmove(bytes + 13, bytes + 14, 7);
+         }},
+        {"SetAt and GetItemAt with an item across two slots, sharing one byte",
+         [](Array& a) {
+             a.SetAt(1, At(a, 13));
+             a.SetAt(3, At(a, 15));
+             a.GetItemAt(0, At(a, 6));
+             a.GetItemAt(4, At(a, 22));
+         },
+         [](Model& m) {
+             auto* bytes = reinterpret_cast<unsigned char*>(m.data());
+             std::memmove(bytes + 7, bytes + 13, 7);
+             std::memmove(bytes + 21, bytes + 15, 7);
+             std::memmove(bytes + 6, bytes + 0, 7);
+             std::memmove(bytes + 22, bytes + 28, 7);
+         }},
         {"operator[] and at",
          [](Array& a) {
              a[1] = Make(67);
@@ -309,22 +398,6 @@ TEST(TypedArraySurface, EveryMemberLeavesTheItemsOfStdVectorAndZeroFreeSlots) {
          [](Model& m) {
              m = {Make(78), Make(79)};
          }},
-#if __cplusplus >= 202002L
-        {"erase(c, value)",
-         [](Array& a) {
-             a[3] = a[1];
-             EXPECT_EQ(erase(a, Item(a[1])), 2u);
-         },
-         [](Model& m) {
-             m[3] = m[1];
-             std::erase(m, Item(m[1]));
-         }},
-        {"erase_if",
-         [](Array& a) {
-             EXPECT_EQ(erase_if(a, [](const Item& x) { return x.b[0] % 2 == 1; }), 3u);
-         },
-         [](Model& m) { std::erase_if(m, [](const Item& x) { return x.b[0] % 2 == 1; }); }},
-#endif
     };
     for (const bool full : {true, false}) {
         for (const auto& c : cases) {
@@ -351,6 +424,8 @@ TEST(TypedArraySurface, GrowthTakesTheCapacityTheHeaderStates) {
         {"push_back", [](Array& a) { a.push_back(Make(1)); },
          [](std::size_t c) { return std::max(2 * c, c + 11); }},
         {"emplace_back", [](Array& a) { a.emplace_back(Make(1)); },
+         [](std::size_t c) { return std::max(2 * c, c + 11); }},
+        {"insert at the end", [](Array& a) { a.insert(a.end(), Make(1)); },
          [](std::size_t c) { return std::max(2 * c, c + 11); }},
         {"insert", [](Array& a) { a.insert(a.begin(), Make(1)); },
          [](std::size_t c) { return std::max(2 * c, c + 11); }},
@@ -417,12 +492,23 @@ TEST(TypedArraySurface, ConstructorsHoldTheItemsInTheBlockTheyTake) {
         {"forward list range", [&] { return Array(listed.begin(), listed.end()); }, twelve, 12},
         {"single-pass range", [] { return Array(Single(0), Single(12)); }, twelve, 22},
         {"empty range", [&] { return Array(twelve.data(), twelve.data()); }, {}, 0},
+        {"empty braced list", [] { return Array(std::initializer_list<Item>{}); }, {}, 0},
+#if defined(__cpp_lib_span) && __cpp_lib_span >= 202002L
+        // A contiguous iterator that is no pointer.
+        {"std::span's range",
+         [&] {
+             const std::span<const Item> three(twelve.data(), 3);
+             return Array(three.begin(), three.end());
+         },
+         Items(0, 3), 3},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Array array = c.make();
         ExpectBlock(array, c.items);
         EXPECT_EQ(array.capacity(), c.capacity);
+        EXPECT_EQ(array.data() == nullptr, c.items.empty()) << "a block only for items";
     }
     static_assert(std::is_nothrow_default_constructible<Array>::value, "as std::vector's");
     EXPECT_EQ(Array().max_size(), std::size_t{0x7fffffff} / 7);
@@ -468,17 +554,15 @@ TEST(TypedArraySurface, CopiesTakeExactlyTheCount) {
     EXPECT_EQ(ofEmpty.data(), nullptr) << "no block for no items";
 }
 
-TEST(TypedArraySurface, ConstAndReverseAccessReadTheSameItems) {
+// at() reads within the count and throws std::out_of_range beyond it, as std::vector's; front,
+// back and the reverse iterators are the typed containers' shared members (TypedContainersTest).
+TEST(TypedArraySurface, AtReadsWithinTheCountAndThrowsBeyondIt) {
     const Array array(Start(4, false));
     const Model model = Items(0, 4);
-    EXPECT_EQ(array.front(), model.front());
-    EXPECT_EQ(array.back(), model.back());
     EXPECT_EQ(array.at(3), model[3]);
-    EXPECT_EQ(Model(array.rbegin(), array.rend()), Model(model.rbegin(), model.rend()));
-    EXPECT_EQ(Model(array.crbegin(), array.crend()), Model(model.rbegin(), model.rend()));
-    EXPECT_EQ(Model(array.cbegin(), array.cend()), model);
     Array mutableCopy(array);
-    EXPECT_EQ(Model(mutableCopy.rbegin(), mutableCopy.rend()), Model(model.rbegin(), model.rend()));
+    mutableCopy.at(0) = Make(9);
+    EXPECT_EQ(mutableCopy[0], Make(9));
     EXPECT_THROW(array.at(4), std::out_of_range);
     EXPECT_THROW(mutableCopy.at(static_cast<std::size_t>(-1)), std::out_of_range);
     EXPECT_THROW(Array().at(0), std::out_of_range);
@@ -498,41 +582,6 @@ TEST(TypedArraySurface, GetItemAtReadsEveryByteAndZeroesOnRefusal) {
     EXPECT_EQ(own.GetItemAt(1, own[1]), 1) << "into the item itself";
     EXPECT_EQ(own.GetItemAt(0, own[2]), 0);
     ExpectBlock(own, {Make(0), Make(1), Make(0)});
-}
-
-TEST(TypedArraySurface, ComparisonsOrderLexicographically) {
-    const struct {
-        Model a;
-        Model b;
-    } cases[] = {
-        {{}, {}},
-        {{}, {Make(1)}},
-        {{Make(1)}, {Make(2)}},
-        {{Make(1), Make(2)}, {Make(1)}},
-        {{Make(1), Make(3)}, {Make(1), Make(2), Make(9)}},
-        {{Make(4), Make(4)}, {Make(4), Make(4)}},
-    };
-    for (const auto& c : cases) {
-        for (const bool flip : {false, true}) {
-            const Model& x = flip ? c.b : c.a;
-            const Model& y = flip ? c.a : c.b;
-            const Array a(x.begin(), x.end());
-            const Array b(y.begin(), y.end());
-            SCOPED_TRACE(testing::Message() << x.size() << " against " << y.size());
-            EXPECT_EQ(a < b, x < y);
-            EXPECT_EQ(a <= b, x <= y);
-            EXPECT_EQ(a > b, x > y);
-            EXPECT_EQ(a >= b, x >= y);
-            EXPECT_EQ(a == b, x == y);
-#if defined(__cpp_lib_three_way_comparison) && __cpp_lib_three_way_comparison >= 201907L
-            EXPECT_EQ(a <=> b, x <=> y);
-            const CTypedArray<int> ia{x.empty() ? 0 : x[0].b[0], static_cast<int>(x.size())};
-            const CTypedArray<int> ib{y.empty() ? 0 : y[0].b[0], static_cast<int>(y.size())};
-            const std::vector<int> va(ia.begin(), ia.end()), vb(ib.begin(), ib.end());
-            EXPECT_EQ(ia <=> ib, va <=> vb) << "through int's own <=>";
-#endif
-        }
-    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -239,6 +240,52 @@ TEST(TypedArrayTest, InlinePathsLeaveExactlyWhatTheBaseLeaves) {
             }
         }
     }
+}
+
+// Items with bytes outside their value: padding, and floating-point values, whose copy through
+// a register may quieten a signalling NaN. The appends store them byte for byte, as the base
+// copies items, into a free slot and across growth alike.
+struct Padded {
+    char tag;
+    std::int32_t value;
+};
+
+// The item is made from its bytes in place: a float returned by value may pass through an x87
+// register on 32-bit x86, which would change the bytes before the array sees them.
+template <class T>
+void ExpectAppendsKeepEveryByte(const std::vector<unsigned char>& bytes) {
+    ASSERT_EQ(bytes.size(), sizeof(T));
+    T item;
+    std::memcpy(static_cast<void*>(&item), bytes.data(), sizeof(T));
+    const struct {
+        const char* name;
+        void (*append)(CTypedArray<T>&, const T&);
+    } calls[] = {
+        {"push_back", [](CTypedArray<T>& a, const T& x) { a.push_back(x); }},
+        {"insert at end()", [](CTypedArray<T>& a, const T& x) { a.insert(a.end(), x); }},
+        {"AddItem", [](CTypedArray<T>& a, const T& x) { a.AddItem(x); }},
+    };
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.name);
+        // The first append and the twelfth grow the block; the others store in a free slot.
+        CTypedArray<T> array;
+        for (int i = 0; i < 12; ++i) {
+            call.append(array, item);
+        }
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            EXPECT_EQ(std::memcmp(array.data() + i, bytes.data(), sizeof(T)), 0) << "slot " << i;
+        }
+    }
+}
+
+TEST(TypedArrayTest, AppendsKeepEveryByteOfPaddingAndFloatingPointItems) {
+    static_assert(sizeof(Padded) == 8, "three bytes of padding after the tag");
+    ExpectAppendsKeepEveryByte<Padded>({'x', 0xA5, 0x5A, 0xC3, 7, 0, 0, 0});
+    static_assert(sizeof(float) == 4 && sizeof(double) == 8, "IEEE single and double");
+    // Signalling NaNs (the quiet bit clear, a payload set) where the bytes are little-endian;
+    // big-endian, other values, whose bytes must arrive the same.
+    ExpectAppendsKeepEveryByte<float>({0x01, 0x00, 0xA0, 0x7F});
+    ExpectAppendsKeepEveryByte<double>({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF4, 0x7F});
 }
 
 // push_back doubles the capacity; AddItem keeps the base's count + GROWTH_SLACK.

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201103L
+#error "Mintow needs C++11 or later"
+#else // the rest of the header: an older mode gets the one line above, nothing after it
 #ifndef MINTOW_BASEARRAY_H
 #define MINTOW_BASEARRAY_H
 
@@ -138,7 +141,8 @@ protected:
     /// \ref array_item_aliasing "the aliasing rule".
     /// @{
 
-    /// Appends a copy of s bytes from `item` and returns its index, the count before the call.
+    /// Appends a copy of the item at `item` (GetItemSize() bytes) and returns its index, the
+    /// count before the call.
     /// On std::bad_alloc nothing changed.
     /// \par Aliasing
     /// `item` may be an item of this array; its value before the call is appended, also when
@@ -166,7 +170,7 @@ protected:
     std::int32_t ReplaceItemAt(std::int32_t index, const void* item);
 
     /// Copies the item at `index` into `buffer` and returns `index`; for an invalid index fills
-    /// the first s bytes of `buffer` with zero and returns -1.
+    /// the first GetItemSize() bytes of `buffer` with zero and returns -1.
     /// \par Aliasing
     /// `buffer` may be an item of this array (\ref array_item_aliasing "the rule").
     std::int32_t GetItemAt(std::int32_t index, void* buffer) const;
@@ -189,4 +193,5 @@ private:
     void Free();
 };
 
+#endif
 #endif

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201103L
+#error "Mintow needs C++11 or later"
+#else // the rest of the header: an older mode gets the one line above, nothing after it
 #ifndef MINTOW_BASELIST_H
 #define MINTOW_BASELIST_H
 
@@ -187,4 +190,5 @@ protected:
     /// \endcond
 };
 
+#endif
 #endif

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201103L
+#error "Mintow needs C++11 or later"
+#else // the rest of the header: an older mode gets the one line above, nothing after it
 #ifndef MINTOW_TYPEDLIST_H
 #define MINTOW_TYPEDLIST_H
 
@@ -17,13 +20,6 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
-
-// The language version, which MSVC reports in _MSVC_LANG.
-#if defined(_MSVC_LANG) && _MSVC_LANG > __cplusplus
-#define MINTOW_DETAIL_LIST_LANG _MSVC_LANG
-#else
-#define MINTOW_DETAIL_LIST_LANG __cplusplus
-#endif
 
 template <class T>
 class CTypedList;
@@ -48,25 +44,25 @@ public:
     using reference = Item&;
 
     /// A singular iterator, for assigning to only.
-    ListIterator() noexcept : list_(nullptr), node_(nullptr) {}
+    MINTOW_DETAIL_MODE_TAG ListIterator() noexcept : list_(nullptr), node_(nullptr) {}
 
     /// An iterator converts to a const_iterator at the same place.
     template <class Other, class = typename std::enable_if<std::is_same<const Other, Item>::value &&
                                                            !std::is_same<Other, Item>::value>::type>
-    ListIterator(const ListIterator<T, Other>& other) noexcept
+    MINTOW_DETAIL_MODE_TAG ListIterator(const ListIterator<T, Other>& other) noexcept
         : list_(other.list_), node_(other.node_) {}
 
     /// The node the iterator stands at, null at end(): for the list's node operations.
-    CListItem* GetNode() const noexcept { return node_; }
+    MINTOW_DETAIL_MODE_TAG CListItem* GetNode() const noexcept { return node_; }
 
     /// The item in place, in the node's payload. Not at end() (checked in the checked mode).
-    Item& operator*() const noexcept {
+    MINTOW_DETAIL_MODE_TAG Item& operator*() const noexcept {
         MINTOW_CHECK(node_ != nullptr, CTypedList<T>, "iterator::operator*", "dereference of end()",
                      0, 0);
         return *CTypedList<T>::template Payload<Item>(node_);
     }
     /// The item in place. Not at end() (checked in the checked mode).
-    Item* operator->() const noexcept {
+    MINTOW_DETAIL_MODE_TAG Item* operator->() const noexcept {
         MINTOW_CHECK(node_ != nullptr, CTypedList<T>, "iterator::operator->",
                      "dereference of end()", 0, 0);
         return CTypedList<T>::template Payload<Item>(node_);
@@ -74,21 +70,21 @@ public:
 
     /// Steps to the next node, end() after the tail. Not from end() (checked in the checked
     /// mode).
-    ListIterator& operator++() noexcept {
+    MINTOW_DETAIL_MODE_TAG ListIterator& operator++() noexcept {
         MINTOW_CHECK(node_ != nullptr, CTypedList<T>, "iterator::operator++", "increment of end()",
                      0, 0);
         node_ = CTypedList<T>::Next(node_);
         return *this;
     }
     /// Steps to the next node and returns the iterator as it was.
-    ListIterator operator++(int) noexcept {
+    MINTOW_DETAIL_MODE_TAG ListIterator operator++(int) noexcept {
         ListIterator before = *this;
         ++*this;
         return before;
     }
     /// Steps to the previous node; from end(), to the tail. Not from begin() (checked in the
     /// checked mode).
-    ListIterator& operator--() noexcept {
+    MINTOW_DETAIL_MODE_TAG ListIterator& operator--() noexcept {
         MINTOW_CHECK(node_ != nullptr ? CTypedList<T>::Prev(node_) != nullptr
                                       : list_ != nullptr && CTypedList<T>::Tail(list_) != nullptr,
                      CTypedList<T>, "iterator::operator--", "decrement of begin()", 0, 0);
@@ -96,18 +92,20 @@ public:
         return *this;
     }
     /// Steps to the previous node and returns the iterator as it was.
-    ListIterator operator--(int) noexcept {
+    MINTOW_DETAIL_MODE_TAG ListIterator operator--(int) noexcept {
         ListIterator before = *this;
         --*this;
         return before;
     }
 
     /// Whether both stand at the same node (both at end() included).
-    friend bool operator==(const ListIterator& a, const ListIterator& b) noexcept {
+    MINTOW_DETAIL_MODE_TAG friend bool operator==(const ListIterator& a,
+                                                  const ListIterator& b) noexcept {
         return a.node_ == b.node_;
     }
     /// The negation of ==.
-    friend bool operator!=(const ListIterator& a, const ListIterator& b) noexcept {
+    MINTOW_DETAIL_MODE_TAG friend bool operator!=(const ListIterator& a,
+                                                  const ListIterator& b) noexcept {
         return a.node_ != b.node_;
     }
 
@@ -115,7 +113,8 @@ private:
     friend class CTypedList<T>;
     friend class ListIterator<T, const T>;
 
-    ListIterator(const CTypedList<T>* list, CListItem* node) noexcept : list_(list), node_(node) {}
+    MINTOW_DETAIL_MODE_TAG ListIterator(const CTypedList<T>* list, CListItem* node) noexcept
+        : list_(list), node_(node) {}
 
     const CTypedList<T>* list_;
     CListItem* node_;
@@ -146,7 +145,9 @@ private:
 /// Counts: size_type is std::size_t, but the count stays a signed 32-bit value: max_size() is
 /// INT32_MAX. A call that would take the count beyond it (an insertion into a full list, a count
 /// argument too large, a splice or merge of two lists whose counts add up to more) fails with
-/// std::bad_alloc before it allocates or relinks anything, as the base's insertions do.
+/// std::bad_alloc before it allocates or relinks anything, as the base's insertions do. A client
+/// compiled without exceptions gets one line on stderr and an abort for it instead (see
+/// TypedCommon.h), and std::terminate when the module runs out of memory.
 ///
 /// T must be trivially copyable: items are copied as raw bytes and no constructor or destructor
 /// ever runs on them (emplace makes the item from its arguments and copies it in). Every payload
@@ -173,8 +174,14 @@ private:
 /// the list is answered at once for the header, the tail and end(), and by a walk from the node
 /// towards the header otherwise, so the checked mode makes such calls O(count) in the worst case.
 ///
-/// The iterator accessors (begin, end, cbegin, cend, rbegin, rend, crbegin, crend) come from
-/// the internal base Mintow::detail::TypedCommon, which CTypedArray<T> shares; it holds no data.
+/// The iterator accessors (begin, end, cbegin, cend, rbegin, rend, crbegin, crend), the
+/// comparisons, swap, C++20's erase and erase_if and C++23's range members (append_range,
+/// insert_range, assign_range; with the standard library's range concepts) come from the
+/// internal base Mintow::detail::TypedCommon, which CTypedArray<T> shares; it holds no data.
+/// Every call that makes nodes makes them through one path, fed by what yields the items (a
+/// range, n copies of a value), so that the range members and their iterator-pair siblings
+/// make, fail and reuse nodes alike.
+MINTOW_DETAIL_CONTAINER_BEGIN
 template <class T>
 class MINTOW_DETAIL_EMPTY_BASES CTypedList
     : public CBaseList,
@@ -217,29 +224,34 @@ public:
     /// @{
 
     /// An empty list of items of sizeof(T) bytes. Allocates nothing.
-    CTypedList() noexcept : CBaseList(static_cast<std::int32_t>(sizeof(T))) {}
+    MINTOW_DETAIL_MODE_TAG CTypedList() noexcept
+        : CBaseList(static_cast<std::int32_t>(sizeof(T))) {}
 
     /// A list of n value-initialised items (zero bytes for a plain struct): two allocations each.
     /// std::bad_alloc propagates, also for n beyond max_size(), and what was made is released.
-    explicit CTypedList(size_type n) : CTypedList() { AppendCopies(n, T()); }
+    MINTOW_DETAIL_MODE_TAG explicit CTypedList(size_type n) : CTypedList() {
+        RequireRoom(0, n, "CTypedList");
+        Append(CopyValues(n, T()));
+    }
 
     /// A list of n copies of `item`: two allocations each. std::bad_alloc propagates, also for n
     /// beyond max_size(), and what was made is released.
-    CTypedList(size_type n, const T& item) : CTypedList() { AppendCopies(n, item); }
+    MINTOW_DETAIL_MODE_TAG CTypedList(size_type n, const T& item) : CTypedList() {
+        RequireRoom(0, n, "CTypedList");
+        Append(CopyValues(n, item));
+    }
 
     /// A list holding copies of `items` in order: two allocations per item.
     /// std::bad_alloc propagates, and what was made is released.
-    CTypedList(std::initializer_list<T> items) : CTypedList() {
-        Append(items.begin(), items.end());
+    MINTOW_DETAIL_MODE_TAG CTypedList(std::initializer_list<T> items) : CTypedList() {
+        Append(IteratorValues<const T*>(items.begin(), items.end()));
     }
 
     /// A list holding copies of the items from `first` to `last` in order: two allocations per
     /// item. std::bad_alloc propagates, and what was made is released.
-    template <class InputIt, class = typename std::enable_if<std::is_convertible<
-                                 typename std::iterator_traits<InputIt>::iterator_category,
-                                 std::input_iterator_tag>::value>::type>
-    CTypedList(InputIt first, InputIt last) : CTypedList() {
-        Append(first, last);
+    template <class InputIt, class = Mintow::detail::RequireInputIterator<InputIt>>
+    MINTOW_DETAIL_MODE_TAG CTypedList(InputIt first, InputIt last) : CTypedList() {
+        Append(IteratorValues<InputIt>(first, last));
     }
 
     /// A deep copy of other's items in order: the base's copy constructor, two allocations per
@@ -247,7 +259,9 @@ public:
     CTypedList(const CTypedList& other) = default;
 
     /// Takes over other's nodes; other is left empty, ready for use. Allocates nothing.
-    CTypedList(CTypedList&& other) noexcept : CTypedList() { Exchange(other); }
+    MINTOW_DETAIL_MODE_TAG CTypedList(CTypedList&& other) noexcept : CTypedList() {
+        Exchange(other);
+    }
 
     /// Makes this list a copy of other: the base's assignment, which reuses this list's nodes
     /// (see the class comment), allocates only the nodes missing and on std::bad_alloc leaves
@@ -257,16 +271,13 @@ public:
 
     /// Releases this list's nodes and takes over other's; other is left empty, ready for use.
     /// Allocates nothing. Moving a list into itself changes nothing.
-    CTypedList& operator=(CTypedList&& other) noexcept {
-        if (this != &other) {
-            RemoveAll();
-            Exchange(other);
-        }
+    MINTOW_DETAIL_MODE_TAG CTypedList& operator=(CTypedList&& other) noexcept {
+        Common::TakeOver(other);
         return *this;
     }
 
     /// Makes this list hold copies of `items`, as assign(items).
-    CTypedList& operator=(std::initializer_list<T> items) {
+    MINTOW_DETAIL_MODE_TAG CTypedList& operator=(std::initializer_list<T> items) {
         assign(items);
         return *this;
     }
@@ -275,36 +286,41 @@ public:
     /// allocates only the n - size() missing nodes, all before anything changes; on
     /// std::bad_alloc (also for n beyond max_size()) nothing changed. `item` may be an item of
     /// this list.
-    void assign(size_type n, const T& item) {
-        const T held = item;
-        CTypedList missing;
-        if (n > size()) {
-            RequireRoom(0, n);
-            missing.AppendCopies(n - size(), held);
-        }
-        CListItem* node = header;
-        for (size_type i = 0; i < n && node != nullptr; ++i, node = node->next) {
-            std::memcpy(node->data, std::addressof(held), sizeof(T));
-        }
-        Adopt(node, missing);
+    MINTOW_DETAIL_MODE_TAG void assign(size_type n, const T& item) {
+        RequireRoom(0, n, "assign");
+        AssignValues(CopyValues(n, item), "assign");
     }
 
     /// Makes this list hold copies of the items from `first` to `last`, which are not items of
     /// this list, reusing its nodes as copy assignment does. A forward range is read twice, and
     /// only the nodes missing are made, first; a single-pass range is copied into new nodes, and
     /// then this list's old nodes are released. On std::bad_alloc nothing changed.
-    template <class InputIt, class = typename std::enable_if<std::is_convertible<
-                                 typename std::iterator_traits<InputIt>::iterator_category,
-                                 std::input_iterator_tag>::value>::type>
-    void assign(InputIt first, InputIt last) {
-        AssignRange(first, last, typename std::iterator_traits<InputIt>::iterator_category());
+    template <class InputIt, class = Mintow::detail::RequireInputIterator<InputIt>>
+    MINTOW_DETAIL_MODE_TAG void assign(InputIt first, InputIt last) {
+        AssignValues(IteratorValues<InputIt>(first, last), "assign");
     }
 
     /// Makes this list hold copies of `items`, as assign(items.begin(), items.end()).
-    void assign(std::initializer_list<T> items) { assign(items.begin(), items.end()); }
+    MINTOW_DETAIL_MODE_TAG void assign(std::initializer_list<T> items) {
+        assign(items.begin(), items.end());
+    }
 
     /// Releases every node (the base's destructor).
     ~CTypedList() override = default;
+
+    /// @}
+
+    /// \name Capacity
+    /// @{
+
+    /// The number of items, as GetCount. O(1).
+    MINTOW_DETAIL_MODE_TAG size_type size() const noexcept { return static_cast<size_type>(count); }
+    /// Whether the list holds no items. O(1).
+    MINTOW_DETAIL_MODE_TAG bool empty() const noexcept { return count == 0; }
+    /// The most items a list holds: INT32_MAX, since the count is a signed 32-bit value.
+    MINTOW_DETAIL_MODE_TAG size_type max_size() const noexcept {
+        return static_cast<size_type>(Mintow::detail::kMaxCount);
+    }
 
     /// @}
 
@@ -313,23 +329,23 @@ public:
 
     /// The first item, unchecked (checked in the checked mode): the caller keeps the list
     /// non-empty. O(1).
-    T& front() {
+    MINTOW_DETAIL_MODE_TAG T& front() {
         CheckNotEmpty("front");
         return *Payload<T>(header);
     }
     /// The first read-only item, unchecked (checked in the checked mode).
-    const T& front() const {
+    MINTOW_DETAIL_MODE_TAG const T& front() const {
         CheckNotEmpty("front");
         return *Payload<const T>(header);
     }
     /// The last item, unchecked (checked in the checked mode): the caller keeps the list
     /// non-empty. O(1).
-    T& back() {
+    MINTOW_DETAIL_MODE_TAG T& back() {
         CheckNotEmpty("back");
         return *Payload<T>(tail);
     }
     /// The last read-only item, unchecked (checked in the checked mode).
-    const T& back() const {
+    MINTOW_DETAIL_MODE_TAG const T& back() const {
         CheckNotEmpty("back");
         return *Payload<const T>(tail);
     }
@@ -342,24 +358,12 @@ public:
     /// @{
 
     /// An iterator at `node`, a node of this list; end() for null. O(1).
-    iterator GetIterator(CListItem* node) noexcept { return iterator(this, node); }
-    /// A read-only iterator at `node`, a node of this list; end() for null.
-    const_iterator GetIterator(CListItem* node) const noexcept {
-        return const_iterator(this, node);
+    MINTOW_DETAIL_MODE_TAG iterator GetIterator(CListItem* node) noexcept {
+        return iterator(this, node);
     }
-
-    /// @}
-
-    /// \name Capacity
-    /// @{
-
-    /// The number of items, as GetCount. O(1).
-    size_type size() const noexcept { return static_cast<size_type>(count); }
-    /// Whether the list holds no items. O(1).
-    bool empty() const noexcept { return count == 0; }
-    /// The most items a list holds: INT32_MAX, since the count is a signed 32-bit value.
-    size_type max_size() const noexcept {
-        return static_cast<size_type>(Mintow::detail::kMaxCount);
+    /// A read-only iterator at `node`, a node of this list; end() for null.
+    MINTOW_DETAIL_MODE_TAG const_iterator GetIterator(CListItem* node) const noexcept {
+        return const_iterator(this, node);
     }
 
     /// @}
@@ -369,34 +373,38 @@ public:
 
     /// Appends a copy of `item`: the base's AddItem, two allocations; invalidates nothing. On
     /// std::bad_alloc nothing changed. `item` may be an item of this list.
-    void push_back(const T& item) { CBaseList::AddItem(std::addressof(item)); }
+    MINTOW_DETAIL_MODE_TAG void push_back(const T& item) {
+        CBaseList::AddItem(std::addressof(item));
+    }
     /// Makes a copy of `item` the first item: the base's InsertHeaderItem, two allocations;
     /// invalidates nothing. On std::bad_alloc nothing changed.
-    void push_front(const T& item) { CBaseList::InsertHeaderItem(std::addressof(item)); }
+    MINTOW_DETAIL_MODE_TAG void push_front(const T& item) {
+        CBaseList::InsertHeaderItem(std::addressof(item));
+    }
     /// Appends an item made from `args` (T(args...), or T{args...} for an aggregate) and returns
     /// it in place, as push_back.
     template <class... Args>
-    T& emplace_back(Args&&... args) {
-        const T item = MakeItem(std::forward<Args>(args)...);
+    MINTOW_DETAIL_MODE_TAG T& emplace_back(Args&&... args) {
+        const T item = Mintow::detail::MakeItem<T>(std::forward<Args>(args)...);
         return *Payload<T>(CBaseList::AddItem(std::addressof(item)));
     }
     /// Makes an item made from `args` the first item and returns it in place, as push_front.
     template <class... Args>
-    T& emplace_front(Args&&... args) {
-        const T item = MakeItem(std::forward<Args>(args)...);
+    MINTOW_DETAIL_MODE_TAG T& emplace_front(Args&&... args) {
+        const T item = Mintow::detail::MakeItem<T>(std::forward<Args>(args)...);
         return *Payload<T>(CBaseList::InsertHeaderItem(std::addressof(item)));
     }
     /// Removes the last item: the base's RemoveTail. O(1); allocates nothing; invalidates only
     /// the tail's node and iterators at it. The list must not be empty (checked in the checked
     /// mode; otherwise, as the base's RemoveTail, nothing happens).
-    void pop_back() {
+    MINTOW_DETAIL_MODE_TAG void pop_back() {
         CheckNotEmpty("pop_back");
         CBaseList::RemoveTail();
     }
     /// Removes the first item: the base's RemoveHeader. O(1); allocates nothing; invalidates
     /// only the header's node and iterators at it. The list must not be empty (checked in the
     /// checked mode; otherwise nothing happens).
-    void pop_front() {
+    MINTOW_DETAIL_MODE_TAG void pop_front() {
         CheckNotEmpty("pop_front");
         CBaseList::RemoveHeader();
     }
@@ -404,48 +412,42 @@ public:
     /// Inserts a copy of `item` before `pos` (end() appends) and returns an iterator at it: the
     /// base's InsertItemBefore, or AddItem at end(); two allocations, invalidating nothing. On
     /// std::bad_alloc nothing changed. `item` may be an item of this list.
-    iterator insert(const_iterator pos, const T& item) {
+    MINTOW_DETAIL_MODE_TAG iterator insert(const_iterator pos, const T& item) {
         CheckPosition(pos, "insert");
         return iterator(this, InsertBefore(pos.node_, item));
     }
     /// Inserts n copies of `item` before `pos` and returns an iterator at the first (pos when n
     /// is 0). The n nodes are made first and then linked in: on std::bad_alloc (also for a count
     /// beyond max_size()) nothing changed. `item` may be an item of this list.
-    iterator insert(const_iterator pos, size_type n, const T& item) {
+    MINTOW_DETAIL_MODE_TAG iterator insert(const_iterator pos, size_type n, const T& item) {
         CheckPosition(pos, "insert");
-        RequireRoom(count, n);
-        CTypedList made;
-        made.AppendCopies(n, item);
-        return LinkBefore(pos.node_, made);
+        RequireRoom(count, n, "insert");
+        return InsertValues(pos, CopyValues(n, item), "insert");
     }
     /// Inserts copies of the items from `first` to `last` before `pos` and returns an iterator at
     /// the first (pos for an empty range). The nodes are made first and then linked in: on
     /// std::bad_alloc nothing changed. The range may be of this list.
-    template <class InputIt, class = typename std::enable_if<std::is_convertible<
-                                 typename std::iterator_traits<InputIt>::iterator_category,
-                                 std::input_iterator_tag>::value>::type>
-    iterator insert(const_iterator pos, InputIt first, InputIt last) {
-        CheckPosition(pos, "insert");
-        CTypedList made(first, last);
-        RequireRoom(count, made.size());
-        return LinkBefore(pos.node_, made);
+    template <class InputIt, class = Mintow::detail::RequireInputIterator<InputIt>>
+    MINTOW_DETAIL_MODE_TAG iterator insert(const_iterator pos, InputIt first, InputIt last) {
+        return InsertValues(pos, IteratorValues<InputIt>(first, last), "insert");
     }
     /// Inserts copies of `items` before `pos`, as insert(pos, items.begin(), items.end()).
-    iterator insert(const_iterator pos, std::initializer_list<T> items) {
+    MINTOW_DETAIL_MODE_TAG iterator insert(const_iterator pos, std::initializer_list<T> items) {
         return insert(pos, items.begin(), items.end());
     }
     /// Inserts an item made from `args` before `pos` and returns an iterator at it, as
     /// insert(pos, item).
     template <class... Args>
-    iterator emplace(const_iterator pos, Args&&... args) {
+    MINTOW_DETAIL_MODE_TAG iterator emplace(const_iterator pos, Args&&... args) {
         CheckPosition(pos, "emplace");
-        return iterator(this, InsertBefore(pos.node_, MakeItem(std::forward<Args>(args)...)));
+        return iterator(this, InsertBefore(pos.node_, Mintow::detail::MakeItem<T>(
+                                                          std::forward<Args>(args)...)));
     }
 
     /// Removes the item at `pos` (a node of this list, not end(): checked in the checked mode)
     /// and returns an iterator at the item that followed it: the base's RemoveItem. O(1);
     /// invalidates only that node and iterators at it.
-    iterator erase(const_iterator pos) {
+    MINTOW_DETAIL_MODE_TAG iterator erase(const_iterator pos) {
         CheckNode(pos, "erase");
         CListItem* following = pos.node_->next;
         CBaseList::RemoveItem(pos.node_);
@@ -453,7 +455,7 @@ public:
     }
     /// Removes the items from `first` up to `last` (an ordered range of this list: checked in the
     /// checked mode) and returns `last`: the base's RemoveItem for each. Allocates nothing.
-    iterator erase(const_iterator first, const_iterator last) {
+    MINTOW_DETAIL_MODE_TAG iterator erase(const_iterator first, const_iterator last) {
         CheckPosition(first, "erase");
         CheckPosition(last, "erase");
         CListItem* node = first.node_;
@@ -466,21 +468,19 @@ public:
         return iterator(this, last.node_);
     }
     /// Removes every item: the base's RemoveAll, releasing every node. O(count).
-    void clear() { CBaseList::RemoveAll(); }
+    MINTOW_DETAIL_MODE_TAG void clear() { CBaseList::RemoveAll(); }
 
     /// Makes the list hold n items: the surplus is removed from the tail, or value-initialised
     /// items are appended, all made before any is linked in. On std::bad_alloc (also for n
     /// beyond max_size()) nothing changed.
-    void resize(size_type n) { Resize(n, T()); }
+    MINTOW_DETAIL_MODE_TAG void resize(size_type n) { Resize(n, T()); }
     /// Makes the list hold n items, appending copies of `item` where it grows. `item` may be an
     /// item of this list.
-    void resize(size_type n, const T& item) { Resize(n, item); }
+    MINTOW_DETAIL_MODE_TAG void resize(size_type n, const T& item) { Resize(n, item); }
 
     /// Exchanges nodes with other. Allocates nothing; iterators other than end() and nodes now
     /// belong to the other list.
-    void swap(CTypedList& other) noexcept { Exchange(other); }
-    /// Exchanges the two lists' contents, as a.swap(b).
-    friend void swap(CTypedList& a, CTypedList& b) noexcept { a.Exchange(b); }
+    MINTOW_DETAIL_MODE_TAG void swap(CTypedList& other) noexcept { Exchange(other); }
 
     /// @}
 
@@ -490,17 +490,19 @@ public:
 
     /// Moves every node of `other` (another list) before `pos`. O(1). Throws std::bad_alloc, and
     /// moves nothing, when the two counts add up to more than max_size().
-    void splice(const_iterator pos, CTypedList& other) {
+    MINTOW_DETAIL_MODE_TAG void splice(const_iterator pos, CTypedList& other) {
         CheckPosition(pos, "splice");
         MINTOW_CHECK(&other != this, CTypedList, "splice", "a list spliced into itself", 0, 0);
-        RequireRoom(count, other.size());
+        RequireRoom(count, other.size(), "splice");
         LinkBefore(pos.node_, other);
     }
     /// As splice(pos, other).
-    void splice(const_iterator pos, CTypedList&& other) { splice(pos, other); }
+    MINTOW_DETAIL_MODE_TAG void splice(const_iterator pos, CTypedList&& other) {
+        splice(pos, other);
+    }
     /// Moves the node at `it` (a node of `other`, which may be this list) before `pos`. O(1).
     /// Throws std::bad_alloc, and moves nothing, when this list is full and other is another.
-    void splice(const_iterator pos, CTypedList& other, const_iterator it) {
+    MINTOW_DETAIL_MODE_TAG void splice(const_iterator pos, CTypedList& other, const_iterator it) {
         CheckPosition(pos, "splice");
         other.CheckNode(it, "splice");
         CListItem* node = it.node_;
@@ -508,19 +510,20 @@ public:
             return; // already in place
         }
         if (&other != this) {
-            RequireRoom(count, 1);
+            RequireRoom(count, 1, "splice");
         }
-        Move(other, node, node, 1, pos.node_);
+        Relink(other, node, node, 1, pos.node_);
     }
     /// As splice(pos, other, it).
-    void splice(const_iterator pos, CTypedList&& other, const_iterator it) {
+    MINTOW_DETAIL_MODE_TAG void splice(const_iterator pos, CTypedList&& other, const_iterator it) {
         splice(pos, other, it);
     }
     /// Moves the nodes from `first` up to `last`, an ordered range of `other` (which may be this
     /// list, but then `pos` is not in the range), before `pos`. O(1) within a list; from another
     /// list it walks the range to count it. Throws std::bad_alloc, and moves nothing, when the
     /// counts would add up to more than max_size().
-    void splice(const_iterator pos, CTypedList& other, const_iterator first, const_iterator last) {
+    MINTOW_DETAIL_MODE_TAG void splice(const_iterator pos, CTypedList& other, const_iterator first,
+                                       const_iterator last) {
         CheckPosition(pos, "splice");
         other.CheckPosition(first, "splice");
         other.CheckPosition(last, "splice");
@@ -538,12 +541,13 @@ public:
             }
         }
         if (&other != this) {
-            RequireRoom(count, static_cast<size_type>(moved));
+            RequireRoom(count, static_cast<size_type>(moved), "splice");
         }
-        Move(other, first.node_, lastMoved, moved, pos.node_);
+        Relink(other, first.node_, lastMoved, moved, pos.node_);
     }
     /// As splice(pos, other, first, last).
-    void splice(const_iterator pos, CTypedList&& other, const_iterator first, const_iterator last) {
+    MINTOW_DETAIL_MODE_TAG void splice(const_iterator pos, CTypedList&& other, const_iterator first,
+                                       const_iterator last) {
         splice(pos, other, first, last);
     }
 
@@ -551,40 +555,40 @@ public:
     /// relinking, ordered by <: stable, this list's items before other's equal ones. other is
     /// left empty. Throws std::bad_alloc, and moves nothing, when the counts add up to more than
     /// max_size(); if < throws, the nodes moved so far stay in this list.
-    void merge(CTypedList& other) { merge(other, std::less<T>()); }
+    MINTOW_DETAIL_MODE_TAG void merge(CTypedList& other) { merge(other, std::less<T>()); }
     /// As merge(other).
-    void merge(CTypedList&& other) { merge(other); }
+    MINTOW_DETAIL_MODE_TAG void merge(CTypedList&& other) { merge(other); }
     /// Merges `other` into this list, both sorted by `comp`, as merge(other).
     template <class Compare>
-    void merge(CTypedList& other, Compare comp) {
+    MINTOW_DETAIL_MODE_TAG void merge(CTypedList& other, Compare comp) {
         if (&other == this) {
             return;
         }
-        RequireRoom(count, other.size());
+        RequireRoom(count, other.size(), "merge");
         CListItem* at = header;
         while (other.header != nullptr) {
             CListItem* next = other.header;
             while (at != nullptr && !comp(*Payload<const T>(next), *Payload<const T>(at))) {
                 at = at->next;
             }
-            Move(other, next, next, 1, at);
+            Relink(other, next, next, 1, at);
         }
     }
     /// As merge(other, comp).
     template <class Compare>
-    void merge(CTypedList&& other, Compare comp) {
+    MINTOW_DETAIL_MODE_TAG void merge(CTypedList&& other, Compare comp) {
         merge(other, comp);
     }
 
     /// Removes every item equal to `item` (T's ==) and returns how many: the base's RemoveItem
     /// for each. `item` may be an item of this list. (Before C++20 std::list's returns void.)
-    size_type remove(const T& item) {
+    MINTOW_DETAIL_MODE_TAG size_type remove(const T& item) {
         const T held = item;
         return remove_if([&held](const T& candidate) { return candidate == held; });
     }
     /// Removes every item for which `pred` holds and returns how many.
     template <class Predicate>
-    size_type remove_if(Predicate pred) {
+    MINTOW_DETAIL_MODE_TAG size_type remove_if(Predicate pred) {
         size_type removed = 0;
         for (CListItem* node = header; node != nullptr;) {
             CListItem* following = node->next;
@@ -598,7 +602,7 @@ public:
     }
 
     /// Reverses the order of the nodes. O(count); allocates nothing.
-    void reverse() noexcept {
+    MINTOW_DETAIL_MODE_TAG void reverse() noexcept {
         for (CListItem* node = header; node != nullptr; node = node->prev) {
             std::swap(node->prev, node->next);
         }
@@ -607,11 +611,11 @@ public:
 
     /// Removes every item equal (T's ==) to the one kept before it, leaving the first of each
     /// run of equal items, and returns how many it removed.
-    size_type unique() { return unique(std::equal_to<T>()); }
+    MINTOW_DETAIL_MODE_TAG size_type unique() { return unique(std::equal_to<T>()); }
     /// Removes every item for which pred(kept, item) holds, kept being the last item kept before
     /// it, and returns how many it removed.
     template <class BinaryPredicate>
-    size_type unique(BinaryPredicate pred) {
+    MINTOW_DETAIL_MODE_TAG size_type unique(BinaryPredicate pred) {
         size_type removed = 0;
         if (header == nullptr) {
             return removed;
@@ -633,10 +637,10 @@ public:
     /// Sorts the items by <, stably, by relinking the nodes (a bottom-up merge sort):
     /// O(count log count) comparisons, no allocation. If < throws, every node is still in the
     /// list, in an unspecified order.
-    void sort() { sort(std::less<T>()); }
+    MINTOW_DETAIL_MODE_TAG void sort() { sort(std::less<T>()); }
     /// Sorts the items by `comp`, as sort().
     template <class Compare>
-    void sort(Compare comp) {
+    MINTOW_DETAIL_MODE_TAG void sort(Compare comp) {
         if (count < 2) {
             return;
         }
@@ -669,163 +673,114 @@ public:
     /// @{
 
     /// The number of items, as the base's GetCount; also on a const list. Inline, O(1).
-    std::int32_t GetCount() const noexcept { return count; }
+    MINTOW_DETAIL_MODE_TAG std::int32_t GetCount() const noexcept { return count; }
     /// The first node, or null when the list is empty, as the base's GetHeader; also on a const
     /// list, where the node serves for walking and for the const accessors below. Inline, O(1).
-    CListItem* GetHeader() const noexcept { return header; }
+    MINTOW_DETAIL_MODE_TAG CListItem* GetHeader() const noexcept { return header; }
     /// The last node, or null when the list is empty, as the base's GetTail; also on a const
     /// list. Inline, O(1).
-    CListItem* GetTail() const noexcept { return tail; }
+    MINTOW_DETAIL_MODE_TAG CListItem* GetTail() const noexcept { return tail; }
 
     /// Appends a node holding a copy of `item` and returns it: the base's AddItem, two
     /// allocations. On std::bad_alloc nothing changed. `item` may be an item of this list.
-    CListItem* AddItem(const T& item) { return CBaseList::AddItem(std::addressof(item)); }
+    MINTOW_DETAIL_MODE_TAG CListItem* AddItem(const T& item) {
+        return CBaseList::AddItem(std::addressof(item));
+    }
     /// Makes a node holding a copy of `item` the first node and returns it: the base's
     /// InsertHeaderItem, two allocations.
-    CListItem* InsertHeaderItem(const T& item) {
+    MINTOW_DETAIL_MODE_TAG CListItem* InsertHeaderItem(const T& item) {
         return CBaseList::InsertHeaderItem(std::addressof(item));
     }
     /// Links a node holding a copy of `item` just before `node` and returns it: the base's
     /// InsertItemBefore, two allocations.
-    CListItem* InsertItemBefore(CListItem* node, const T& item) {
+    MINTOW_DETAIL_MODE_TAG CListItem* InsertItemBefore(CListItem* node, const T& item) {
         return CBaseList::InsertItemBefore(node, std::addressof(item));
     }
     /// Links a node holding a copy of `item` just after `node` and returns it: the base's
     /// InsertItemAfter, two allocations.
-    CListItem* InsertItemAfter(CListItem* node, const T& item) {
+    MINTOW_DETAIL_MODE_TAG CListItem* InsertItemAfter(CListItem* node, const T& item) {
         return CBaseList::InsertItemAfter(node, std::addressof(item));
     }
 
     /// Overwrites the item of `node` with a copy of `item` and returns `node`, as the base's
     /// ReplaceItemData. Inline, O(1). `item` may be an item of this list.
-    CListItem* ReplaceItemData(CListItem* node, const T& item) {
+    MINTOW_DETAIL_MODE_TAG CListItem* ReplaceItemData(CListItem* node, const T& item) {
         std::memmove(node->data, std::addressof(item), sizeof(T));
         return node;
     }
     /// The item of `node` in place, as the base's GetItemData. Inline, O(1).
-    T* GetItemData(CListItem* node) { return Payload<T>(node); }
+    MINTOW_DETAIL_MODE_TAG T* GetItemData(CListItem* node) { return Payload<T>(node); }
     /// The read-only item of `node` in place.
-    const T* GetItemData(CListItem* node) const { return Payload<const T>(node); }
+    MINTOW_DETAIL_MODE_TAG const T* GetItemData(CListItem* node) const {
+        return Payload<const T>(node);
+    }
     /// Copies the item of `node` into `item`, as the base's GetItemData. Inline, O(1).
-    void GetItemData(CListItem* node, T& item) const {
+    MINTOW_DETAIL_MODE_TAG void GetItemData(CListItem* node, T& item) const {
         std::memmove(static_cast<void*>(std::addressof(item)), node->data, sizeof(T));
     }
 
     /// @}
 
-    /// \name Comparison
-    /// With T's own == and < (not the bytes: padding and floating-point values may differ).
-    /// O(count).
-    /// @{
-
-    /// Whether both lists hold equal items in the same order.
-    friend bool operator==(const CTypedList& a, const CTypedList& b) {
-        return a.count == b.count && std::equal(a.begin(), a.end(), b.begin());
-    }
-    /// The negation of ==.
-    friend bool operator!=(const CTypedList& a, const CTypedList& b) { return !(a == b); }
-    /// Whether a comes before b in lexicographical order by T's <.
-    friend bool operator<(const CTypedList& a, const CTypedList& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
-    }
-    /// b < a.
-    friend bool operator>(const CTypedList& a, const CTypedList& b) { return b < a; }
-    /// !(b < a).
-    friend bool operator<=(const CTypedList& a, const CTypedList& b) { return !(b < a); }
-    /// !(a < b).
-    friend bool operator>=(const CTypedList& a, const CTypedList& b) { return !(a < b); }
-#if defined(__cpp_lib_three_way_comparison) && __cpp_lib_three_way_comparison >= 201907L
-    /// The lexicographical three-way comparison, by T's <=> where it has one, else by its <.
-    friend auto operator<=>(const CTypedList& a, const CTypedList& b) {
-        return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end(),
-                                                      Mintow::detail::SynthThreeWay());
-    }
-#endif
-
-    /// @}
-
-#if MINTOW_DETAIL_LIST_LANG >= 202002L
-    /// \name Removal by value (C++20)
-    /// @{
-
-    /// Removes every item equal to `value` (T's ==) and returns how many went, as C++20's
-    /// erase(std::list&, value). Found by argument-dependent lookup, as `using std::erase;
-    /// erase(list, value);` (a program may not add overloads to namespace std, so
-    /// `std::erase(list, value)` itself does not name it). Allocates nothing. C++20 only.
-    template <class U>
-    friend size_type erase(CTypedList& list, const U& value) {
-        return list.remove_if([&value](const T& item) { return item == value; });
-    }
-    /// Removes every item for which `pred` holds and returns how many went, as erase does.
-    /// C++20 only.
-    template <class Predicate>
-    friend size_type erase_if(CTypedList& list, Predicate pred) {
-        return list.remove_if(pred);
-    }
-
-    /// @}
-#endif
-
 private:
     template <class, class>
     friend class Mintow::detail::ListIterator;
-    friend class Mintow::detail::TypedCommon<CTypedList, CBaseList, T, iterator, const_iterator>;
+    using Common = Mintow::detail::TypedCommon<CTypedList, CBaseList, T, iterator, const_iterator>;
+    friend Common;
+    using Common::CheckNotEmpty;
+    using Common::RequireRoom;
+    template <class It>
+    using IteratorValues = typename Common::template IteratorValues<It>;
+    using CopyValues = typename Common::CopyValues;
 
-    iterator BeginPosition() const noexcept {
+    MINTOW_DETAIL_MODE_TAG iterator BeginPosition() const noexcept {
         return iterator(this, header);
     }
-    iterator EndPosition() const noexcept {
-        return iterator(this, nullptr);
-    }
+    MINTOW_DETAIL_MODE_TAG iterator EndPosition() const noexcept { return iterator(this, nullptr); }
 
     template <class Item>
-    static Item* Payload(const CListItem* node) noexcept {
+    MINTOW_DETAIL_MODE_TAG static Item* Payload(const CListItem* node) noexcept {
         return static_cast<Item*>(node->data);
     }
-    static CListItem* Next(const CListItem* node) noexcept {
+    MINTOW_DETAIL_MODE_TAG static CListItem* Next(const CListItem* node) noexcept {
         return node->next;
     }
-    static CListItem* Prev(const CListItem* node) noexcept {
+    MINTOW_DETAIL_MODE_TAG static CListItem* Prev(const CListItem* node) noexcept {
         return node->prev;
     }
-    static CListItem* Tail(const CTypedList* list) noexcept {
+    MINTOW_DETAIL_MODE_TAG static CListItem* Tail(const CTypedList* list) noexcept {
         return list->tail;
     }
 
-    void Exchange(CTypedList& other) noexcept {
+    MINTOW_DETAIL_MODE_TAG void Exchange(CTypedList& other) noexcept {
         std::swap(header, other.header);
         std::swap(tail, other.tail);
         std::swap(count, other.count);
     }
 
-    // Fails, before anything is made or moved, a request that would take a count of `have` by
-    // `more` beyond the 32-bit limit.
-    static void RequireRoom(std::int32_t have, size_type more) {
-        if (more > static_cast<size_type>(Mintow::detail::kMaxCount - have)) {
-            Mintow::detail::ThrowCountTooLarge();
-        }
+    // The checked mode's line for front, back, pop_front and pop_back on an empty list.
+    MINTOW_DETAIL_MODE_TAG static const char* EmptyMessage() noexcept {
+        return "called on an empty list (count %1)";
     }
-
-    // The checked mode's tests of the caller's obligations.
-    void CheckNotEmpty(const char* call) const noexcept {
-        MINTOW_CHECK(count != 0, CTypedList, call, "called on an empty list (count %1)", count, 0);
-        static_cast<void>(call);
+    // erase and erase_if (C++20), which TypedCommon gives.
+    template <class Predicate>
+    MINTOW_DETAIL_MODE_TAG size_type RemoveMatching(Predicate pred) {
+        return remove_if(pred);
     }
     // pos is end() of this list or at a node of it.
-    void CheckPosition(const_iterator pos, const char* call) const noexcept {
+    MINTOW_DETAIL_MODE_TAG void CheckPosition(const_iterator pos, const char* call) const noexcept {
         MINTOW_CHECK(pos.node_ != nullptr ? HoldsNode(pos.node_) : pos.list_ == this, CTypedList,
                      call, "iterator not of this list (count %1)", count, 0);
         static_cast<void>(pos);
         static_cast<void>(call);
     }
     // pos is at a node of this list, not end().
-    void CheckNode(const_iterator pos, const char* call) const noexcept {
+    MINTOW_DETAIL_MODE_TAG void CheckNode(const_iterator pos, const char* call) const noexcept {
         MINTOW_CHECK(pos.node_ != nullptr, CTypedList, call, "end() given (count %1)", count, 0);
         CheckPosition(pos, call);
     }
     // Whether `node` is linked in this list: at once for the ends, else by a walk towards the
     // header of at most count steps. For the checked mode only.
-    bool HoldsNode(const CListItem* node) const noexcept {
+    MINTOW_DETAIL_MODE_TAG bool HoldsNode(const CListItem* node) const noexcept {
         if (node == header || node == tail) {
             return true;
         }
@@ -839,42 +794,67 @@ private:
         return false;
     }
 
-    template <class... Args>
-    static T MakeItem(Args&&... args) {
-        return MakeItem(typename std::is_constructible<T, Args&&...>::type(),
-                        std::forward<Args>(args)...);
-    }
-    template <class... Args>
-    static T MakeItem(std::true_type, Args&&... args) {
-        return T(std::forward<Args>(args)...);
-    }
-    template <class... Args>
-    static T MakeItem(std::false_type, Args&&... args) {
-        return T{std::forward<Args>(args)...};
-    }
-
-    CListItem* InsertBefore(CListItem* node, const T& item) {
+    MINTOW_DETAIL_MODE_TAG CListItem* InsertBefore(CListItem* node, const T& item) {
         return node != nullptr ? CBaseList::InsertItemBefore(node, std::addressof(item))
                                : CBaseList::AddItem(std::addressof(item));
     }
 
-    template <class InputIt>
-    void Append(InputIt first, InputIt last) {
-        for (; first != last; ++first) {
-            push_back(*first);
+    // Every path that makes nodes makes them here, fed by a value adapter of TypedCommon (a
+    // range, n copies): the items of `values` appended, each into a node of its own. The
+    // counted paths have checked the count.
+    template <class Values>
+    MINTOW_DETAIL_MODE_TAG void Append(Values values) {
+        while (!values.Done()) {
+            push_back(values.Next());
         }
     }
-    void AppendCopies(size_type n, const T& item) {
-        RequireRoom(count, n);
-        for (; n != 0; --n) {
-            push_back(item);
+
+    // Inserts the items of `values` before `pos`, for `call`, and returns an iterator at the
+    // first: every node is made, in a list of its own, before any is linked in.
+    template <class Values>
+    MINTOW_DETAIL_MODE_TAG iterator InsertValues(const_iterator pos, Values values,
+                                                 const char* call) {
+        CheckPosition(pos, call);
+        CTypedList made;
+        made.Append(std::move(values));
+        RequireRoom(count, made.size(), call);
+        return LinkBefore(pos.node_, made);
+    }
+
+    // Makes the items those of `values`, reusing this list's nodes as copy assignment does: an
+    // adapter that can be read twice is looked through first, past the items that overwrite
+    // the nodes, and only the nodes missing are made, before anything changes; a single-pass
+    // adapter's items go into new nodes, and then this list's old nodes are released.
+    template <class Values>
+    MINTOW_DETAIL_MODE_TAG void AssignValues(Values values, const char*) {
+        AssignValues(std::move(values), std::integral_constant<bool, Values::kMultiPass>());
+    }
+    template <class Values>
+    MINTOW_DETAIL_MODE_TAG void AssignValues(Values values, std::true_type) {
+        Values rest = values;
+        CListItem* surplus = header;
+        for (; surplus != nullptr && !rest.Done(); surplus = surplus->next) {
+            rest.Skip();
         }
+        CTypedList missing;
+        missing.Append(rest);
+        for (CListItem* node = header; node != surplus; node = node->next) {
+            const T item = values.Next();
+            std::memcpy(node->data, std::addressof(item), sizeof(T));
+        }
+        ReleaseTailAndAppend(surplus, missing);
+    }
+    template <class Values>
+    MINTOW_DETAIL_MODE_TAG void AssignValues(Values values, std::false_type) {
+        CTypedList copy;
+        copy.Append(std::move(values));
+        Exchange(copy); // copy's destructor releases the old nodes
     }
 
     // Unlinks the nodes from `first` to `last` (inclusive; `moved` of them) from `from`, which
     // may be this list, and links them before `pos` (null: at the end). Allocates nothing.
-    void Move(CTypedList& from, CListItem* first, CListItem* last, std::int32_t moved,
-              CListItem* pos) noexcept {
+    MINTOW_DETAIL_MODE_TAG void Relink(CTypedList& from, CListItem* first, CListItem* last,
+                                       std::int32_t moved, CListItem* pos) noexcept {
         (first->prev != nullptr ? first->prev->next : from.header) = last->next;
         (last->next != nullptr ? last->next->prev : from.tail) = first->prev;
         from.count -= moved;
@@ -887,17 +867,18 @@ private:
     }
     // Moves every node of `made` before `pos` and returns an iterator at the first of them, or
     // at pos when made is empty. The caller has checked the count.
-    iterator LinkBefore(CListItem* pos, CTypedList& made) noexcept {
+    MINTOW_DETAIL_MODE_TAG iterator LinkBefore(CListItem* pos, CTypedList& made) noexcept {
         CListItem* first = made.header;
         if (first == nullptr) {
             return iterator(this, pos);
         }
-        Move(made, first, made.tail, made.count, pos);
+        Relink(made, first, made.tail, made.count, pos);
         return iterator(this, first);
     }
     // Releases this list's nodes from `surplus` to the tail and appends the nodes of `missing`:
     // the last steps of an assignment, which allocate nothing.
-    void Adopt(CListItem* surplus, CTypedList& missing) noexcept {
+    MINTOW_DETAIL_MODE_TAG void ReleaseTailAndAppend(CListItem* surplus,
+                                                     CTypedList& missing) noexcept {
         while (surplus != nullptr) {
             CListItem* following = surplus->next;
             CBaseList::RemoveItem(surplus);
@@ -906,32 +887,11 @@ private:
         LinkBefore(nullptr, missing);
     }
 
-    template <class ForwardIt>
-    void AssignRange(ForwardIt first, ForwardIt last, std::forward_iterator_tag) {
-        // First pass: past the items that overwrite this list's nodes, to copy the rest.
-        ForwardIt rest = first;
-        for (CListItem* node = header; node != nullptr && rest != last; node = node->next) {
-            ++rest;
-        }
-        CTypedList missing(rest, last);
-        CListItem* node = header;
-        for (; first != rest; ++first, node = node->next) {
-            const T& item = *first;
-            std::memcpy(node->data, std::addressof(item), sizeof(T));
-        }
-        Adopt(node, missing);
-    }
-    template <class InputIt>
-    void AssignRange(InputIt first, InputIt last, std::input_iterator_tag) {
-        CTypedList copy(first, last);
-        Exchange(copy); // copy's destructor releases the old nodes
-    }
-
-    void Resize(size_type n, const T& item) {
+    MINTOW_DETAIL_MODE_TAG void Resize(size_type n, const T& item) {
         if (n > size()) {
-            RequireRoom(0, n);
+            RequireRoom(0, n, "resize");
             CTypedList missing;
-            missing.AppendCopies(n - size(), item);
+            missing.Append(CopyValues(n - size(), item));
             LinkBefore(nullptr, missing);
             return;
         }
@@ -946,14 +906,15 @@ private:
     // into the list.
     struct Sorting {
         // The list stays without ends, its nodes in the chains, until Finish.
-        explicit Sorting(CTypedList& sorted) noexcept : list(sorted), rest(sorted.header) {
+        MINTOW_DETAIL_MODE_TAG explicit Sorting(CTypedList& sorted) noexcept
+            : list(sorted), rest(sorted.header) {
             sorted.header = nullptr;
             sorted.tail = nullptr;
         }
         Sorting(const Sorting&) = delete;
         Sorting& operator=(const Sorting&) = delete;
 
-        ~Sorting() {
+        MINTOW_DETAIL_MODE_TAG ~Sorting() {
             if (list.header != nullptr) {
                 return; // finished
             }
@@ -971,7 +932,7 @@ private:
 
         // Merges chains a (earlier items) and b, taking a's node when neither is less.
         template <class Compare>
-        CListItem* Merge(CListItem*& a, CListItem*& b, Compare& comp) {
+        MINTOW_DETAIL_MODE_TAG CListItem* Merge(CListItem*& a, CListItem*& b, Compare& comp) {
             left = a;
             right = b;
             a = nullptr;
@@ -995,14 +956,14 @@ private:
             return result;
         }
 
-        void Finish() noexcept {
+        MINTOW_DETAIL_MODE_TAG void Finish() noexcept {
             CListItem* all = carry;
             carry = nullptr;
             Relink(all);
         }
 
         // Appends chain `chain` to chain `all`.
-        static void Join(CListItem*& all, CListItem* chain) noexcept {
+        MINTOW_DETAIL_MODE_TAG static void Join(CListItem*& all, CListItem* chain) noexcept {
             CListItem** end = &all;
             while (*end != nullptr) {
                 end = &(*end)->next;
@@ -1011,7 +972,7 @@ private:
         }
 
         // Makes the chain the list's nodes, in order, setting the prev links and the ends.
-        void Relink(CListItem* all) noexcept {
+        MINTOW_DETAIL_MODE_TAG void Relink(CListItem* all) noexcept {
             CListItem* before = nullptr;
             for (CListItem* node = all; node != nullptr; node = node->next) {
                 node->prev = before;
@@ -1032,14 +993,48 @@ private:
         CListItem* right = nullptr;
         CListItem* merged = nullptr;
     };
-};
 
-#if defined(__cpp_deduction_guides)
+public:
+    // At the end of the class: a preprocessor line between the members keeps clang-format from
+    // joining the short ones that follow it.
+    /// \name Construction from a range, and prepend_range
+    /// @{
+#if MINTOW_DETAIL_RANGES && defined(MINTOW_DETAIL_FROM_RANGE_T)
+    /// A list holding copies of the items of `range` (any input range whose items convert to
+    /// T) in order, as CTypedList(first, last) with the range's begin and end. C++23 only (with
+    /// the standard library's std::from_range_t).
+    template <Mintow::detail::CompatibleRange<T> R>
+    MINTOW_DETAIL_MODE_TAG CTypedList(MINTOW_DETAIL_FROM_RANGE_T, R&& range) : CTypedList() {
+        Append(Common::ValuesOf(range));
+    }
+#endif
+#if MINTOW_DETAIL_RANGES
+    /// Inserts copies of the items of `range` before the first item, as insert_range(begin(),
+    /// range): the nodes are all made before any is linked in, and on std::bad_alloc nothing
+    /// changed. C++20 only (with the standard library's range concepts).
+    template <Mintow::detail::CompatibleRange<T> R>
+    MINTOW_DETAIL_MODE_TAG void prepend_range(R&& range) {
+        InsertValues(Common::begin(), Common::ValuesOf(range), "prepend_range");
+    }
+#endif
+    /// @}
+
+    // MINTOW_SHARED_MEMBERS: the reference lists here the public members of TypedCommon.
+};
+MINTOW_DETAIL_CONTAINER_END
+
+#if defined(__cpp_deduction_guides) && __cpp_deduction_guides >= 201703L
 /// A list deduced from an iterator range holds the range's value type.
-template <class InputIt, class = typename std::enable_if<std::is_convertible<
-                             typename std::iterator_traits<InputIt>::iterator_category,
-                             std::input_iterator_tag>::value>::type>
+template <class InputIt, class = Mintow::detail::RequireInputIterator<InputIt>>
 CTypedList(InputIt, InputIt) -> CTypedList<typename std::iterator_traits<InputIt>::value_type>;
 #endif
 
+#if MINTOW_DETAIL_RANGES && defined(MINTOW_DETAIL_FROM_RANGE_T)
+/// A list deduced from a range, CTypedList(std::from_range, r), holds the range's value type.
+/// C++23 only (with the standard library's std::from_range_t).
+template <std::ranges::input_range R>
+CTypedList(MINTOW_DETAIL_FROM_RANGE_T, R&&) -> CTypedList<std::ranges::range_value_t<R>>;
+#endif
+
+#endif
 #endif

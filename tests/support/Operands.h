@@ -16,9 +16,13 @@
 namespace testsupport {
 
 using Text = std::string;
+// No object exceeds PTRDIFF_MAX bytes: where that is INT32_MAX (32-bit targets) no item is too
+// big for the 32-bit item size, and there is no Huge (tests/CMakeLists.txt skips its refusals).
+#if PTRDIFF_MAX > INT32_MAX
 struct Huge {
     unsigned char bytes[std::size_t{1} << 31];
 };
+#endif
 struct alignas(64) OverAligned {
     unsigned char byte;
 };

@@ -35,6 +35,18 @@ inline Sample S(int key) {
 
 constexpr Sample kZero{0, 0, 0};
 
+/// Ordered by `key` alone, with < and no <=>, while == compares `tag` too: two items of one key
+/// are equivalent without being equal, so a comparison synthesised from < must not read ==.
+struct Keyed {
+    std::int32_t key;
+    std::int32_t tag;
+
+    friend bool operator<(const Keyed& a, const Keyed& b) { return a.key < b.key; }
+    friend bool operator==(const Keyed& a, const Keyed& b) {
+        return a.key == b.key && a.tag == b.tag;
+    }
+};
+
 using Samples = std::vector<Sample>;
 using Ints = std::vector<std::int32_t>;
 
