@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Binary packages and the source tarball (cpack, or the `package` preset), for a quick .deb or
-# .rpm of this build; a distribution builds from debian/ or packaging/rpm/mintow.spec instead.
+# .rpm of this build; a distribution builds from debian/ or packaging/rpm/ instead.
 # The install components map onto packages, named as a distribution names a shared library's:
 #   Runtime        -> libmintow1      the library with its SONAME link, and the licence
 #   Development    -> libmintow-dev   the headers, the unversioned link, the CMake and pkg-config
