@@ -19,7 +19,6 @@ using Mintow::detail::Allocate;
 using Mintow::detail::CopyBytes;
 using Mintow::detail::HeldBlock;
 using Mintow::detail::MoveBytes;
-using Mintow::detail::Release;
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -28,8 +27,7 @@ protected:
 };
 
 TEST_P(MixedModes, CheckedUnitStops) {
-    EXPECT_DEATH(Row().run(),
-                 std::string("^Mintow: ") + Row().line + "\n" + testsupport::EndOfOutput());
+    EXPECT_DEATH(Row().run(), testsupport::StopsWith(Row().line));
 }
 
 TEST_P(MixedModes, UncheckedUnitGoesOn) {
@@ -38,11 +36,7 @@ TEST_P(MixedModes, UncheckedUnitGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Misuses, MixedModes, ::testing::Range(std::size_t{0}, std::size(kMisuses)),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             std::string name;
-                             for (const char* p = kMisuses[info.param].name; *p != '\0'; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
+                             return testsupport::TestNameOf(kMisuses[info.param].name);
                          });
 
 // The containers that the unchecked unit fills and walks are the ones this unit checks.
@@ -53,8 +47,8 @@ TEST(MixedModesTypes, ContainersPassBetweenUnits) {
     EXPECT_EQ(items.back(), 9);
     EXPECT_EQ(items[2], 4);
     EXPECT_DEATH(static_cast<void>(items[4]),
-                 "^Mintow: CTypedArray<int>::operator\\[\\]: index 4 out of range for size 4\n" +
-                     testsupport::EndOfOutput());
+                 testsupport::StopsWith(
+                     "CTypedArray<int>::operator\\[\\]: index 4 out of range for size 4"));
 
     CTypedList<int> list{1, 2, 3};
     EXPECT_EQ(mixedmodes::SumByIterator(list), 9);
@@ -63,12 +57,12 @@ TEST(MixedModesTypes, ContainersPassBetweenUnits) {
             CTypedList<int>::const_iterator at = list.end();
             ++at;
         },
-        "^Mintow: CTypedList<int>::iterator::operator\\+\\+: increment of end\\(\\)\n" +
-            testsupport::EndOfOutput());
+        testsupport::StopsWith(
+            "CTypedList<int>::iterator::operator\\+\\+: increment of end\\(\\)"));
     list.clear();
-    EXPECT_DEATH(static_cast<void>(list.back()),
-                 "^Mintow: CTypedList<int>::back: called on an empty list \\(count 0\\)\n" +
-                     testsupport::EndOfOutput());
+    EXPECT_DEATH(
+        static_cast<void>(list.back()),
+        testsupport::StopsWith("CTypedList<int>::back: called on an empty list \\(count 0\\)"));
 }
 
 } // namespace

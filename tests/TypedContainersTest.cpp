@@ -6,7 +6,7 @@
 // TypedArraySurfaceTest, ... and the list's of the same roles).
 //
 // Built without the checked mode, whatever the build type, as a release build compiles the
-// headers: the misuses that the checked mode stops (TypedArrayCheckedTest, TypedListDeathTest)
+// headers: the misuses that the checked mode stops (TypedArrayCheckedTest, TypedListCheckedTest)
 // run here, and must do what the headers document.
 #undef MINTOW_ASSERTIONS
 #define MINTOW_ASSERTIONS 0

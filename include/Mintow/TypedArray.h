@@ -753,14 +753,13 @@ private:
     // Makes room for n items at `index`, 0 to count, growing geometrically if the free slots
     // do not hold them, and returns the first of them. The items from `index` move up n slots
     // in one byte move; the gap keeps what it held (the caller overwrites all of it) and the
-    // count includes it.
+    // count includes it. The caller has checked count + n against the 32-bit limit.
     MINTOW_DETAIL_MODE_TAG T* OpenGap(std::int32_t index, std::int32_t n) {
         if (n == 0) {
             return Items() + index;
         }
         const std::int64_t needed = std::int64_t{count} + n;
         if (needed > CBaseArray::capacity) {
-            RequireRoom(count, static_cast<std::uint64_t>(n), "insert");
             GrowGeometrically(needed);
         }
         T* at = Items() + index;
@@ -935,6 +934,7 @@ private:
                                              std::true_type) {
         const std::int32_t n = values.Count(call);
         if (n > 0) {
+            RequireRoom(count, static_cast<std::uint64_t>(n), call);
             InsertCounted(index, values, n, Contiguous<Values>());
         }
     }

@@ -178,9 +178,9 @@ private:
 /// comparisons, swap, C++20's erase and erase_if and C++23's range members (append_range,
 /// insert_range, assign_range; with the standard library's range concepts) come from the
 /// internal base Mintow::detail::TypedCommon, which CTypedArray<T> shares; it holds no data.
-/// Every call that makes nodes makes them through one path, fed by what yields the items (a
-/// range, n copies of a value), so that the range members and their iterator-pair siblings
-/// make, fail and reuse nodes alike.
+/// Every call that makes several nodes (from a range or as n copies of a value) makes them through
+/// one path, fed by what yields the items, so that the range members and their iterator-pair
+/// siblings make, fail and reuse nodes alike.
 MINTOW_DETAIL_CONTAINER_BEGIN
 template <class T>
 class MINTOW_DETAIL_EMPTY_BASES CTypedList
@@ -420,7 +420,8 @@ public:
     /// is 0). The n nodes are made first and then linked in: on std::bad_alloc (also for a count
     /// beyond max_size()) nothing changed. `item` may be an item of this list.
     MINTOW_DETAIL_MODE_TAG iterator insert(const_iterator pos, size_type n, const T& item) {
-        CheckPosition(pos, "insert");
+        // The count first, so that no node is made for a count that cannot be; InsertValues
+        // checks the position.
         RequireRoom(count, n, "insert");
         return InsertValues(pos, CopyValues(n, item), "insert");
     }
@@ -799,7 +800,7 @@ private:
                                : CBaseList::AddItem(std::addressof(item));
     }
 
-    // Every path that makes nodes makes them here, fed by a value adapter of TypedCommon (a
+    // Every path that makes several nodes makes them here, fed by a value adapter of TypedCommon (a
     // range, n copies): the items of `values` appended, each into a node of its own. The
     // counted paths have checked the count.
     template <class Values>

@@ -27,6 +27,25 @@ inline std::string EndOfOutput() {
 /// format), so under it the child is a fork ("fast").
 constexpr const char* kSafestStyle = kUnderQemu ? "fast" : "threadsafe";
 
+/// What a child that stops in the checked mode writes: the one line "Mintow: " + `line` (a
+/// regular expression), then nothing but EndOfOutput().
+inline std::string StopsWith(const std::string& line) {
+    return "^Mintow: " + line + "\n" + EndOfOutput();
+}
+
+/// A parameterised test's name from a row's: ASCII letters and digits kept, every other
+/// character '_' (whatever the locale).
+inline std::string TestNameOf(const char* text) {
+    std::string name;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const char c = *p;
+        const bool kept =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        name += kept ? c : '_';
+    }
+    return name;
+}
+
 } // namespace testsupport
 
 #endif

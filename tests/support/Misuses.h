@@ -35,14 +35,7 @@ void PrintTo(const Misuse<Stage>& misuse, std::ostream* out) {
 struct MisuseName {
     template <class Param>
     std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
-        std::string name;
-        for (const char* p = info.param.name; *p != '\0'; ++p) {
-            const char c = *p;
-            const bool kept =
-                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-            name += kept ? c : '_';
-        }
-        return name;
+        return TestNameOf(info.param.name);
     }
 };
 
@@ -54,7 +47,7 @@ protected:
     void ExpectStops() {
         GTEST_FLAG_SET(death_test_style, kSafestStyle);
         const Misuse<Stage>& misuse = this->GetParam();
-        EXPECT_DEATH(Run(misuse), "^Mintow: " + misuse.line + "\n" + EndOfOutput());
+        EXPECT_DEATH(Run(misuse), StopsWith(misuse.line));
     }
 
 private:

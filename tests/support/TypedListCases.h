@@ -100,8 +100,8 @@ inline ::testing::AssertionResult Linked(List& list) {
 }
 
 inline ::testing::AssertionResult Same(List& mine, const Std& theirs) {
-    if (!Linked(mine)) {
-        return Linked(mine);
+    if (::testing::AssertionResult linked = Linked(mine); !linked) {
+        return linked;
     }
     const std::vector<Item> items = Contents(mine);
     if (!std::equal(items.begin(), items.end(), theirs.begin(), theirs.end())) {
